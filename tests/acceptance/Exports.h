@@ -115,7 +115,7 @@ inline std::string ExportePages(Seance& s, const std::string& nom, const std::st
 inline bool ChoisitExport(Seance& s, int16_t item) {
   Point titre{}, exporter{}, point{};
   if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return false;
-  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) return false;
+  if (!s.OuvreMenuBarre(titre)) return false;
   // Along the Export row into the submenu, then down to the item.
   Vers(s.w, exporter);
   s.AttendStable(2000);
@@ -142,8 +142,7 @@ inline std::string Exporte(Seance& s, int16_t item, const std::string& nom, cons
         for (const std::string& d : dossiers)
           if (std::filesystem::exists(d + "/" + nom)) chemin = d + "/" + nom;
         return !chemin.empty();
-      },
-      20000);
+      });
   if (chemin.empty()) return "";
   return AttendFichierFini(s, chemin);
 }

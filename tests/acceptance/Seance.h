@@ -350,13 +350,12 @@ struct Seance {
           [&] {
             EcranDans(&maintenant);
             return maintenant.pixels != avant.pixels;
-          },
-          10000);
+          });
       AttendStable(4000);
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"type", "--delay", "60", nom});
       testsupport::Xdotool({"key", "Return"});
-      testsupport::AttendQue([&] { return fs::exists(chemin); }, 15000);
+      testsupport::AttendQue([&] { return fs::exists(chemin); });
       // A save a loaded machine still writes ends before the name is typed again: once its
       // dialog has gone, the keys would land in the score and change it.
       if (!fs::exists(chemin)) AttendStable(60000);

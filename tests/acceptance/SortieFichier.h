@@ -91,8 +91,7 @@ inline void JoueJusquAuBout(Seance& s, const std::string& wav, int secondes) {
         avant = n;
         testsupport::Pause(500);
         return fini;
-      },
-      20000);
+      });
 }
 
 }  // namespace acceptance

@@ -57,7 +57,7 @@ inline void ChoisitLigneMenuCourbe(Seance& s, const Image& vue, int marge, int h
   const int x = marge - 6, y = haut + 16;
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(x), std::to_string(y)});
   testsupport::Xdotool({"mousedown", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != vue.pixels; }, 5000)) << "no menu";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != vue.pixels; })) << "no menu";
   const Image menu = s.AttendStable(3000);
   int mg = 0, mh = 0, md = 0, mb = 0;
   ASSERT_TRUE(BoiteDifferences(vue, menu, &mg, &mh, &md, &mb));
@@ -66,7 +66,7 @@ inline void ChoisitLigneMenuCourbe(Seance& s, const Image& vue, int marge, int h
   testsupport::Pause(200);
   const Image choix = s.Ecran();
   testsupport::Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != choix.pixels; }, 5000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != choix.pixels; }));
 }
 
 // Volume, the fifth row.

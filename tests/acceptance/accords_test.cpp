@@ -122,7 +122,7 @@ TEST_F(Acceptance, TheChordNamesOfAStaffShowWithTheirDiagramsAboveIt) {
   const std::string sauve = s.travail.path + "/Accords.mus";
   const auto avant = std::filesystem::last_write_time(sauve);
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(sauve) != avant; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(sauve) != avant; }))
       << "Ctrl+S wrote nothing";
   s.Quitte();
   std::string texte;

@@ -75,7 +75,7 @@ TEST_F(Acceptance, CopiedNotesPastedIntoTheAlbumMakeAClipNamedByItsMeasure) {
   ASSERT_TRUE(testsupport::AttendQue([&] {
     const std::string f = FichierAlbum1(s.p.Maison());
     return !f.empty() && !NomsClips(f).empty();
-  }, 15000)) << "no clip in the album's file";
+  })) << "no clip in the album's file";
   const std::vector<std::string> noms = NomsClips(FichierAlbum1(s.p.Maison()));
   ASSERT_EQ(noms.size(), 1u);
   EXPECT_GE(noms[0].size(), 4u);
@@ -90,7 +90,7 @@ TEST_F(Acceptance, CopiedNotesPastedIntoTheAlbumMakeAClipNamedByItsMeasure) {
   const size_t avant = NotesEntenduesAlbum(capture).size();
   const int largeur = x1 - x0 + 1, hauteur = y1 - y0 + 1;
   s.Clic(Point{static_cast<int16_t>(y0 + hauteur - 74 - 40), static_cast<int16_t>(x0 + largeur / 2)});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesAlbum(capture).size() >= avant + 4; }, 20000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesAlbum(capture).size() >= avant + 4; }))
       << "the clip sounded " << NotesEntenduesAlbum(capture).size() - avant << " notes";
   const std::vector<int> notes = NotesEntenduesAlbum(capture);
   const std::vector<int> joues(notes.begin() + static_cast<std::ptrdiff_t>(avant), notes.begin() + static_cast<std::ptrdiff_t>(avant) + 4);

@@ -123,7 +123,7 @@ TEST_F(ApercuEntendu, AStaffSoloedInThePreviewsMixerIsTheOneHeard) {
                           "keydown", "shift", "click", "1", "keyup", "shift"});
   })) << "the Shift-click changed nothing";
   Joue();
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) >= 6; }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) >= 6; }))
       << "the space bar played nothing";
   const std::set<int> h = MixHauteursJouees(capture);
   EXPECT_TRUE(h.count(48) && h.count(43)) << "the soloed staff is not heard";
@@ -140,13 +140,13 @@ TEST_F(ApercuEntendu, TheFastForwardButtonHeldWindsThePreviewsPlayOn) {
                                                                 "C|D|E|F|G|A|B|c|d|e|f|g|a|b|c'|d'|e'|f'|g'|a'|\n"));
   ASSERT_TRUE(Montre("Gamme")) << "no detailed view with its toolbar";
   Joue();
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && !MixOrdreHauteurs(capture).empty(); }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && !MixOrdreHauteurs(capture).empty(); }))
       << "the space bar played nothing";
   const Point avance = barre.Bouton(2, 13);
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(avance.h), std::to_string(avance.v),
                         "mousedown", "1", "sleep", "2", "mouseup", "1"});
   std::vector<int> h;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (h = MixOrdreHauteurs(capture)).size() >= 2; }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (h = MixOrdreHauteurs(capture)).size() >= 2; }))
       << "nothing heard after the winding";
   EXPECT_EQ(h[0], 60);
   EXPECT_GE(h[1], 65) << "the play did not wind past D and E";
@@ -182,7 +182,7 @@ TEST_F(ApercuEntendu, ALoopDraggedOverTheFirstBarsPlaysThemOverAndOver) {
       n += m.octets.size() >= 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0 && m.octets[1] == hauteur;
     return n;
   };
-  const bool tourne = testsupport::AttendQue([&] { return std::filesystem::exists(capture) && fois(60) >= 3; }, 20000);
+  const bool tourne = testsupport::AttendQue([&] { return std::filesystem::exists(capture) && fois(60) >= 3; });
   const std::vector<int> h = MixOrdreHauteurs(capture);
   s.Touche("space");
   if (!tourne) s.Garde(s.Ecran(), "apercu-boucle");
@@ -197,9 +197,9 @@ TEST_F(ApercuEntendu, APreviewedFileOfTwoTunesPlaysTheSecondAfterTheFirst) {
                                                                    "X:2\nT:Second\nM:4/4\nL:1/4\nQ:1/4=240\nK:C\ngggg|gggg|\n"));
   ASSERT_TRUE(Montre("DeuxAirs")) << "no detailed view with its toolbar";
   Joue();
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && MixHauteursJouees(capture).count(60); }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && MixHauteursJouees(capture).count(60); }))
       << "the first tune is not heard";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return MixHauteursJouees(capture).count(79) > 0; }, 15000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return MixHauteursJouees(capture).count(79) > 0; }))
       << "the second tune did not follow";
   Ferme();
 }

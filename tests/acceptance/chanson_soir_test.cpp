@@ -73,7 +73,7 @@ std::string EnregistreSousSoir(Seance& s, const std::string& dossier, const std:
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", nom});
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return std::filesystem::exists(chemin); }, 15000);
+  testsupport::AttendQue([&] { return std::filesystem::exists(chemin); });
   s.AttendStable();
   return std::filesystem::exists(chemin) ? chemin : "";
 }
@@ -347,7 +347,7 @@ TEST_F(Acceptance, EveningSongIsExportedAsMidiAndPrinted) {
   testsupport::Xdotool({"type", "--delay", "60", "Evening Song.mid"});
   testsupport::Xdotool({"key", "Return"});
   const std::string mid = s.DossierExports() + "Evening Song.mid";
-  testsupport::AttendQue([&] { return fs::exists(mid) && fs::file_size(mid) > 0; }, 15000);
+  testsupport::AttendQue([&] { return fs::exists(mid) && fs::file_size(mid) > 0; });
   s.AttendStable();
 
 

@@ -86,8 +86,7 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
         if (lu != nullptr) DisposeScriptDialog(nullptr, lu);
         lu = NewScriptDialog(nullptr);
         return ReadInterfaceFile(lu, fichier.c_str()) && NbControlesScript(lu) == 3;
-      },
-      20000))
+      }))
       << testsupport::ReadFileText(fichier);
   const ScriptDialogItem* bouton = ScriptDialogItemAt(lu, 2);
   EXPECT_STREQ(bouton->name, "Go");
@@ -136,8 +135,7 @@ TEST_F(Acceptance, AButtonDraggedIntoAnInterfaceIsSavedWithItsMethods) {
         const bool fait = ReadInterfaceFile(encore, fichier.c_str()) && NbControlesScript(encore) == 2;
         DisposeScriptDialog(nullptr, encore);
         return fait;
-      },
-      20000))
+      }))
       << testsupport::ReadFileText(fichier);
   s.Quitte();
 }
@@ -151,7 +149,7 @@ TEST_F(Acceptance, ANewInterfaceFromTheScriptsMenuIsSavedUnderTheNameGiven) {
   s.AttendStable();
   const Image avant = s.Ecran();
   s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000)) << "no name asked";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; })) << "no name asked";
   s.AttendStable();
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"key", "ctrl+a"});
@@ -165,11 +163,10 @@ TEST_F(Acceptance, ANewInterfaceFromTheScriptsMenuIsSavedUnderTheNameGiven) {
         for (const auto& e : std::filesystem::recursive_directory_iterator(s.p.Maison(), ec))
           if (e.path().filename() == "Panneau.voc") chemin = e.path().string();
         return !chemin.empty();
-      },
-      20000))
+      }))
       << "nothing saved";
   ScriptDialog* lu = NewScriptDialog(nullptr);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ReadInterfaceFile(lu, chemin.c_str()); }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ReadInterfaceFile(lu, chemin.c_str()); }))
       << testsupport::ReadFileText(chemin);
   ASSERT_EQ(NbControlesScript(lu), 3);
   EXPECT_STREQ(ScriptDialogItemAt(lu, 2)->name, "Ok");

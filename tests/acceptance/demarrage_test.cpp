@@ -130,7 +130,7 @@ TEST_F(Acceptance, TheNextStartReopensTheScoreLeftOpen) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   s.Noires({"a"});
   s.Touche("ctrl+s");
-  const bool resauve = testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 20000);
+  const bool resauve = testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; });
   if (!resauve) s.Garde(s.Ecran(), "reopened-score");
   EXPECT_TRUE(resauve) << "the window at the second start is not the saved score's";
   s.QuitteSansSauver();

@@ -102,12 +102,12 @@ TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   EXPECT_EQ(LignesEcrites(cordes, sons2, haut), 8);
   // The information mark at the end of the violin's row opens its page on the maker's site.
   testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 8), static_cast<int16_t>(sons2.droite - 6)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 5000)) << "no page was opened";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); })) << "no page was opened";
   EXPECT_EQ(testsupport::ReadFileText(ouverts),
             "https://www.tessaro.app/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=EN&id=4000\n");
   s.AttendStable();
   s.Touche("Return");
-  testsupport::AttendQue([&] { return BandesChoisies(avant, s.Ecran()).first.Vide(); }, 5000);
+  testsupport::AttendQue([&] { return BandesChoisies(avant, s.Ecran()).first.Vide(); });
 
   const std::string chemin = s.SauveSous("violon");
   ASSERT_FALSE(chemin.empty()) << "the score was not saved";

@@ -87,7 +87,7 @@ TEST_F(Acceptance, TheNeckEditorCancelsADeletionAndAddsATypedChordToTheLibrary) 
   const auto ecrit = existait ? fs::last_write_time(fichier) : fs::file_time_type{};
   s.Touche("Return");
   ASSERT_TRUE(testsupport::AttendQue(
-      [&] { return fs::exists(fichier) && (!existait || fs::last_write_time(fichier) != ecrit); }, 5000))
+      [&] { return fs::exists(fichier) && (!existait || fs::last_write_time(fichier) != ecrit); }))
       << "OK wrote no accguit.dat";
   s.Quitte();
   Handle lu = LitFichierAccords(fichier.c_str());

@@ -91,7 +91,7 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
   // Ctrl+S: the file keeps its text and its three breakpoints in comment lines.
   s.Touche("ctrl+s");
   std::string saved;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (saved = testsupport::ReadFileText(script)).find("--WRECT") != std::string::npos; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (saved = testsupport::ReadFileText(script)).find("--WRECT") != std::string::npos; }))
       << saved;
   EXPECT_EQ(saved.find("--BRK 0\n--BRK 1\n--BRK 2\n") != std::string::npos, true) << saved;
   EXPECT_EQ(saved.rfind("Boom(count)\n--EXTRA_DATA\n", std::string::npos) != std::string::npos, true) << saved;
@@ -120,7 +120,7 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
   // A double click on the error line brings the editor forward with line 5 selected.
   const Image editeurAvant = Region(s, texte);
   DoubleClique(s.w, Point{static_cast<int16_t>(log.top + 20), static_cast<int16_t>(log.left + 60)});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(Region(s, texte), editeurAvant) > 200; }, 20000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(Region(s, texte), editeurAvant) > 200; }))
       << "the editor did not change";
   s.AttendStable();
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/script_error_line", Region(s, editeur), 8, 60));
@@ -142,7 +142,7 @@ TEST_F(Acceptance, AScriptIsEditedSavedSearchedAndItsErrorJumpsToItsLine) {
   // button) gives a search results window for the word.
   s.Touche("ctrl+f");
   Point chercher{-1, -1};
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (chercher = CentreBoutonParDefautBas(s.Ecran(), 24)).h >= 0; }, 20000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (chercher = CentreBoutonParDefautBas(s.Ecran(), 24)).h >= 0; }))
       << "no search dialog";
   s.AttendStable();
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "count"});

@@ -123,7 +123,7 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   // Ctrl+S writes the opened file in place.
   const auto avant = std::filesystem::last_write_time(fichier);
   s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != avant; }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != avant; }))
       << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();
@@ -168,7 +168,7 @@ TEST_F(Acceptance, AnEffectPlacedEditedAndHeardThenAVolumeCurveDrawnOnItsFile) {
   s.Garde(s.AttendStable(), "effect-curve-points");
   const auto avantCourbe = std::filesystem::last_write_time(fichier);
   s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != avantCourbe; }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != avantCourbe; }))
       << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();

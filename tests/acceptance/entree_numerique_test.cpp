@@ -40,12 +40,12 @@ TEST_F(Acceptance, TheDigitalInputShowsTheToneAndOkWritesItsFile) {
   Image dialogue;
   ASSERT_TRUE(s.Menu(kMenuReglages, kItemEntreeNumerique)) << "Settings > Digital input... opened nothing";
   // The tone at half scale fills about half the meter's frame with green.
-  ASSERT_TRUE(testsupport::AttendQue([&] { return PixelsVerts(dialogue = s.Ecran()) > avant + 400; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return PixelsVerts(dialogue = s.Ecran()) > avant + 400; }))
       << "no green level on the tone: " << PixelsVerts(dialogue) << " green pixels, " << avant << " before";
   const std::string cfg = s.p.DossierUtilisateur() + "/InputDigit.cfg";
   EXPECT_FALSE(fs::exists(cfg));
   s.Touche("Return");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); }, 5000)) << "OK wrote no InputDigit.cfg";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); })) << "OK wrote no InputDigit.cfg";
   const std::string texte = testsupport::ReadFileText(cfg);
   EXPECT_NE(texte.find("DebugInputCfgDigit"), std::string::npos) << texte;
   EXPECT_NE(texte.find("nbBits 16"), std::string::npos) << texte;

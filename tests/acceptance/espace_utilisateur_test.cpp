@@ -44,7 +44,7 @@ struct EspaceUtilisateur : Acceptance {
   }
   // Text typed into the dialog that the last action brought up, then Return.
   void TapeDansDialogue(const Image& avant, const std::string& texte) {
-    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 20000);
+    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; });
     s.AttendStable(4000);
     testsupport::Xdotool({"type", "--delay", "60", texte});
     testsupport::Xdotool({"key", "Return"});
@@ -99,7 +99,7 @@ TEST_F(EspaceUtilisateur, AWrongPasswordIsRefusedAndNothingIsSent) {
   ASSERT_TRUE(testsupport::AttendQue([&] { return Envoyee("login"); }, 30000)) << s.p.TexteErreurs();
   // The refusal's warning, answered.
   Image avant = s.Ecran();
-  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000);
+  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; });
   s.AttendStable();
   testsupport::Xdotool({"key", "Return"});
   s.AttendStable();
@@ -162,7 +162,7 @@ TEST_F(EspaceUtilisateur, TheLibraryWindowShowsTheSpacesFoldersAndPicture) {
   // The Identity tab: the picture the space keeps, fitted with its proportions (the column
   // beside the fields, whose caret blinks).
   testsupport::Clique(s.w, Point{static_cast<int16_t>(y0 + 22 + 15), static_cast<int16_t>(x0 + 60)});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != fichiers.pixels; }, 20000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != fichiers.pixels; }));
   const Image identite = s.AttendStable();
   EXPECT_TRUE(testsupport::MatchesGolden("acceptance/library_identity_page", testsupport::Decoupe(identite, x0 + 392, y0 + 22 + 34, 150, 200)));
   // OK with nothing changed ends the session without a question.

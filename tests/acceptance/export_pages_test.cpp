@@ -209,7 +209,7 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
     const Point images24{static_cast<int16_t>(exporter.v + ((r24.top + r24.bottom) - (r1.top + r1.bottom)) / 2), x136};
     const int16_t x161 = static_cast<int16_t>(gauche + fichierMenu->menuWidth + exportMenu->menuWidth + 40);
     const Point ruban{static_cast<int16_t>(images24.v + ((s2.top + s2.bottom) - (s1.top + s1.bottom)) / 2), x161};
-    ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }));
+    ASSERT_TRUE(s.OuvreMenuBarre(titre));
     Vers(s.w, exporter);
     s.AttendStable(2000);
     Vers(s.w, Point{exporter.v, x136});
@@ -225,13 +225,12 @@ TEST_F(Acceptance, PagesExportAsPdfAndPngFilesThatOutsideReadersOpenAndAsARibbon
   testsupport::Xdotool({"key", "Return"});
   std::string ruban;
   testsupport::AttendQue([&] { return !(ruban = TrouveSous(s.p.Maison(), "ruban.png")).empty() ||
-                                      !(ruban = TrouveSous(s.p.Maison(), "ruban-1.png")).empty(); },
-                         20000);
+                                      !(ruban = TrouveSous(s.p.Maison(), "ruban-1.png")).empty(); });
   ASSERT_FALSE(ruban.empty()) << s.p.TexteErreurs();
   s.AttendStable();
   Image bande;
   // Read once whole: the file is written after it is made.
-  testsupport::AttendQue([&] { return testsupport::ReadPng(ruban, &bande); }, 10000);
+  testsupport::AttendQue([&] { return testsupport::ReadPng(ruban, &bande); });
   ASSERT_GT(bande.width, 0);
   EXPECT_GT(bande.width, 5000);
   EXPECT_EQ(Portees(bande, bande.width / 2).size(), 2u);

@@ -33,7 +33,7 @@ TEST_F(Acceptance, AScoreBecomesAMovieThroughTheVideoDialogAndTheEncoder) {
   ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
   Point titre{}, exporter{}, point{};
   ASSERT_TRUE(PointsExport(static_cast<int16_t>(s.a.width), kItemVideo, &titre, &exporter, &point));
-  ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }));
+  ASSERT_TRUE(s.OuvreMenuBarre(titre));
   Vers(s.w, exporter);
   s.AttendStable(2000);
   Vers(s.w, Point{exporter.v, point.h});

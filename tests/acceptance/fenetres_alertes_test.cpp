@@ -59,7 +59,7 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
     s.AttendStable();
     const Image avant = s.Ecran();
     testsupport::Xdotool({"key", "Return"});
-    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 15000);
+    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; });
     s.AttendStable();
     const Image ouvert = s.VueDefilee();
     const std::vector<PixelStaff> staves = Portees(ouvert);
@@ -168,7 +168,7 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
     SCOPED_TRACE("menu " + std::to_string(menu));
     Image pane;
     // A menu disabled as a whole (Views, with no view) does not open.
-    if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); }, &pane)) continue;
+    if (!s.OuvreMenuBarre(titre, &pane)) continue;
     ouverts++;
     bool garde = false;
     for (const ItemPose& p : items) {

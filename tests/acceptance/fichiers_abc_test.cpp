@@ -70,7 +70,7 @@ void EnregistreSous(Seance& s, const std::string& chemin) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", fs::path(chemin).filename().string()});
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return fs::exists(chemin); }, 10000);
+  testsupport::AttendQue([&] { return fs::exists(chemin); });
   if (!fs::exists(chemin)) s.Garde(s.AttendStable(), "abc-saved");
   ASSERT_TRUE(fs::exists(chemin)) << "Save as wrote no " << chemin << "; found: "
                                    << Trouves(s.travail.path, fs::path(chemin).extension().string())

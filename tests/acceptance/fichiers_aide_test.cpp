@@ -71,7 +71,7 @@ TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
   XGetWindowAttributes(testsupport::OutsideDisplay(), s.w, &s.a);
   for (const char* fichier : {"damaged.vor", "cut.vor", "notes.vor"}) {
     Image message;
-    const bool vu = testsupport::AttendQue([&] { return CentreBoutonParDefaut(message = s.AttendStable(2000)).h >= 0; }, 15000);
+    const bool vu = testsupport::AttendQue([&] { return CentreBoutonParDefaut(message = s.AttendStable(2000)).h >= 0; });
     ASSERT_TRUE(vu) << "no message for " << fichier << "\n" << s.p.TexteErreurs();
     ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the message of " << fichier;
   }
@@ -152,12 +152,12 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   EXPECT_GE(lignes, 2) << "the rows after the first are not drawn";
   if (HasFailure()) s.Garde(liste, "help-search");
   s.Touche("Return");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 5000)) << "Open started no opener";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return Zombies(s.p.pid) == 0; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); })) << "Open started no opener";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return Zombies(s.p.pid) == 0; }))
       << Zombies(s.p.pid) << " ended child left unwaited";
   // Escape closes the window: the score is seen again as it was.
   s.Touche("Escape");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < 2000; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < 2000; }))
       << "Escape left the help search open";
   s.Quitte();
 }
@@ -177,11 +177,11 @@ TEST_F(Acceptance, AnOpenerEndingWhileADialogIsOpenIsWaitedFor) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   s.AttendStable();
   s.Menu(kMenuAideBarre, kItemForum);  // opens no window of the program's own
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 10000)) << "Help > Forum started no opener";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); })) << "Help > Forum started no opener";
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); })) << "Ctrl+N opened no dialog";
   ASSERT_EQ(Enfants(s.p.pid, 0, "xdg-open"), 1);
   ASSERT_TRUE(testsupport::WriteFileText(fin, ""));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return Enfants(s.p.pid, 0, "xdg-open") == 0; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return Enfants(s.p.pid, 0, "xdg-open") == 0; }))
       << "the opener that ended stayed a zombie while the dialog was open";
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape left the New score dialog open";
   s.Quitte();
@@ -197,7 +197,7 @@ TEST_F(Acceptance, TheHelpIndexOpensAPageCutFromThePrintableManual) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   s.AttendStable();
   s.Menu(kMenuAideBarre, 1);  // opens no window of the program's own
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 10000)) << "Help index started no opener";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); })) << "Help index started no opener";
   std::string adresse = testsupport::ReadFileText(ouverts);
   while (!adresse.empty() && (adresse.back() == '\n' || adresse.back() == '\r')) adresse.pop_back();
   ASSERT_TRUE(fs::is_regular_file(adresse)) << adresse;

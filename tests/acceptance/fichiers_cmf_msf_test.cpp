@@ -22,7 +22,7 @@ void EnregistreSousCmf(Seance& s, const std::string& chemin) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", fs::path(chemin).filename().string()});
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return fs::exists(chemin) && fs::file_size(chemin) > 0; }, 10000);
+  testsupport::AttendQue([&] { return fs::exists(chemin) && fs::file_size(chemin) > 0; });
   if (!fs::exists(chemin)) s.Garde(s.AttendStable(), "saved");
   ASSERT_TRUE(fs::exists(chemin)) << "Save as wrote no " << chemin;
 }

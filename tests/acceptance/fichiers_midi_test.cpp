@@ -137,7 +137,7 @@ bool ExporteParLeMenu(Seance& s, int16_t item) {
   const int v = haut + (rangee.top + rangee.bottom) / 2, dedans = gauche + rangee.right + 24;
   const int vCible = haut + rangee.top + (cible.top + cible.bottom) / 2;
   const std::string fenetre = std::to_string(s.w);
-  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) return false;
+  if (!s.OuvreMenuBarre(titre)) return false;
   if (!s.Change([&] { testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(gauche + 24), std::to_string(v)}); }))
     return false;
   testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(v)});
@@ -147,14 +147,14 @@ bool ExporteParLeMenu(Seance& s, int16_t item) {
   return s.Clic(Point{static_cast<int16_t>(vCible), static_cast<int16_t>(dedans)});
 }
 
-// The path of the file once it exists in one of the folders (empty after 10 s).
+// The path of the file once it exists in one of the folders (empty when it does not come).
 std::string Trouve(const std::vector<std::string>& dossiers, const std::string& nom) {
   std::string trouve;
   testsupport::AttendQue([&] {
     for (const std::string& d : dossiers)
       if (fs::exists(d + "/" + nom)) trouve = d + "/" + nom;
     return !trouve.empty();
-  }, 10000);
+  });
   return trouve;
 }
 

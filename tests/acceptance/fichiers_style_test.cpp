@@ -58,7 +58,7 @@ TEST_F(Acceptance, ASongFileOpensWithItsChordsPatternsAndLeadLineAndSavesThem) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "evening.vor"});
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return fs::exists(vor) && fs::file_size(vor) > 0; }, 10000);
+  testsupport::AttendQue([&] { return fs::exists(vor) && fs::file_size(vor) > 0; });
   if (!fs::exists(vor)) s.Garde(s.AttendStable(), "saved");
   ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no " << vor;
   s.Quitte();

@@ -60,7 +60,7 @@ TEST_F(Acceptance, MergingThePianoStavesDrawsTheLeftHandAtItsPitchesOnTheTrebleS
 
   const auto date = fs::last_write_time(chemin);
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != date; }, 20000)) << "Ctrl+S wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != date; })) << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();

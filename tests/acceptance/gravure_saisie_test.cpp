@@ -25,8 +25,7 @@ std::vector<PixelHead> TapeMelodie(Seance& s, Image* ecran) {
         *ecran = s.AttendStable(2000);
         tetes = TetesDe(NouvellesTetes(vide, *ecran, Portees(*ecran)), 0);
         return tetes.size() >= 8;
-      },
-      10000);
+      });
   return tetes;
 }
 

@@ -177,7 +177,7 @@ TEST_F(Acceptance, AHarmonicaStaffTakesANoteFromAShortcutBoundToC4BesideTheDrumS
   EXPECT_TRUE(s.Change([&] { s.Touche("F6"); }, &saisi)) << "F6 entered nothing";
   const auto avant = fs::last_write_time(chemin);
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != avant; }, 5000)) << "Ctrl+S wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != avant; })) << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();
 

@@ -42,7 +42,7 @@ bool SousMenuSf(Seance& s, int16_t menuId, int16_t rangee, int16_t sousMenuId, i
   const int v = haut + (r.top + r.bottom) / 2, dedans = gauche + r.right + 24;
   const int vCible = haut + r.top + (cible.top + cible.bottom) / 2;
   const std::string fenetre = std::to_string(s.w);
-  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) {
+  if (!s.OuvreMenuBarre(titre)) {
     ADD_FAILURE() << "the menu title did nothing";
     return false;
   }

@@ -82,17 +82,17 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   // Space plays the list: each score's note, one after the other, once.
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }, 20000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }));
   const std::vector<int> notes = NotesEntenduesJukebox(capture);
   EXPECT_TRUE(notes == (std::vector<int>{60, 72}) || notes == (std::vector<int>{72, 60})) << notes.size();
   // Saved under a name, the list is the one the next start shows.
   const Image avant = s.AttendStable();
   s.Touche("ctrl+s");
-  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 10000);
+  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; });
   s.AttendStable(4000);
   testsupport::Xdotool({"type", "--delay", "60", "jouees"});
   testsupport::Xdotool({"key", "Return"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return !ListeSauvee(s.p.Maison()).empty(); }, 15000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return !ListeSauvee(s.p.Maison()).empty(); }));
   s.AttendStable();
   s.Quitte();
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture}));
@@ -108,7 +108,7 @@ TEST_F(Acceptance, AJukeboxListPlaysScoreAfterScoreAndOpensAgainAtTheNextStart) 
   EXPECT_LT(testsupport::NbPixelsDifferents(encore, reouvert), 500);
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }, 20000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntenduesJukebox(capture).size() >= 2; }))
       << "the reopened list does not play both scores";
   s.Quitte();
 }

@@ -66,7 +66,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
   ASSERT_GE(portees1.size(), 4u) << "the detailed view shows no page of the score";
   std::remove(capture.c_str());
   s.Touche("space");
-  if (!testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }, 10000)) {
+  if (!testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; })) {
     s.Garde(s.Ecran(), "lecteur-joue");
     FAIL() << "the space bar played nothing";
   }
@@ -81,15 +81,13 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
         a = s.Ecran();
         ca = ColonnesCurseur(a, page1, z, 30);
         return !ca.empty();
-      },
-      10000);
+      });
   const bool bouge = vu && testsupport::AttendQue(
                                [&] {
                                  b = s.Ecran();
                                  cb = ColonnesCurseur(b, page1, z, 30);
                                  return !cb.empty() && cb.front() > ca.back();
-                               },
-                               10000);
+                               });
   if (!vu || !bouge) {
     s.Garde(a, "lecteur-a");
     s.Garde(b, "lecteur-b");
@@ -109,8 +107,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
         c = s.Ecran();
         const std::vector<PixelStaff> p = PorteesPage(c);
         return !p.empty() && Hauteurs(p) != Hauteurs(portees1);
-      },
-      20000))
+      }))
       << "the view never left page 1";
   const std::vector<PixelStaff> portees2 = PorteesPage(c);
   ASSERT_FALSE(portees2.empty());
@@ -127,8 +124,7 @@ TEST_F(Acceptance, TheSelectorsDetailedViewPlaysTheScoreAndFollowsItOntoPage2) {
         // The first capture of page 2 may come before its cursor is drawn: a later one stands in.
         if (cc.empty()) c = d;
         return !cc.empty() && !cd.empty();
-      },
-      10000);
+      });
   if (!avance) {
     s.Garde(c, "lecteur-page2-c");
     s.Garde(d, "lecteur-page2-d");

@@ -144,9 +144,9 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
     SCOPED_TRACE(vue == 0 ? "score view" : "page view");
     std::remove(capture.c_str());
     s.Touche("space");
-    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 3; }, 10000));
+    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 3; }));
     const Image premiere = s.Ecran();
-    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 7; }, 10000));
+    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 7; }));
     const Image seconde = s.Ecran();
     const int x1 = XCurseur(fixe, premiere), x2 = XCurseur(fixe, seconde);
     EXPECT_GE(x1, 0) << "no cursor while the third note sounds";
@@ -157,7 +157,7 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
     if (vue == 0) {
       // In the last bar the view scrolls with the music, drawn apart and copied in: the area
       // keeps the colour it has when still (the row between the two staves).
-      ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 14; }, 10000));
+      ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 14; }));
       const Image defile = s.Ecran();
       std::set<uint32_t> fond;
       for (int x = 300; x < 1200; ++x) fond.insert(fixe.At(x, 110));
@@ -167,7 +167,7 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
       EXPECT_LT(autres, 20) << "the score area changed colour while it scrolled with the music";
       if (autres >= 20) s.Garde(defile, "curseur-defile");
     }
-    ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
+    ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); })) << "the play never ended";
     const Image apres = s.AttendStable();
     EXPECT_EQ(ColonnesCurseur(fixe, apres, haut, bas, seuil), 0) << "the cursor is still there once the play has ended";
     // Following is on by default: the score view went along with the music past its middle,
@@ -198,16 +198,14 @@ TEST_F(Acceptance, TheNewScoreOfTheStartPlaysWhatWasTyped) {
       [&] {
         premiere = BandeChangee(fixe, s.Ecran());
         return premiere.colonnes > 0;
-      },
-      5000);
+      });
   ASSERT_TRUE(curseur) << "nothing changed once the space bar was pressed";
   EXPECT_LE(premiere.colonnes, 8) << "more than a cursor changed: an alert?";
   const bool avance = testsupport::AttendQue(
       [&] {
         seconde = BandeChangee(fixe, s.Ecran());
         return seconde.x > premiere.x + 20;
-      },
-      5000);
+      });
   EXPECT_TRUE(avance) << "the cursor did not move on";
   EXPECT_LE(seconde.colonnes, 8) << "more than a cursor changed: an alert?";
   if (HasFailure()) s.Garde(s.Ecran(), "jeu-depart");
@@ -229,7 +227,7 @@ TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
       s.Touche("space");
     else
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemJouer));
-    ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
+    ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); })) << "the play never ended";
     // Score > Play plays under the solo staves dialog: Escape closes it.
     if (fois == 1) {
       ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "no solo staves dialog to close";

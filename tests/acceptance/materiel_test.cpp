@@ -68,7 +68,7 @@ TEST_F(Acceptance, TheHardwareDialogWritesItsFileOnOkOnly) {
   EXPECT_FALSE(fs::exists(cfg)) << "Cancel wrote the file";
   ASSERT_TRUE(s.Menu(kMenuReglages, kItemMateriel));
   s.Touche("Return");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); }, 5000)) << "OK wrote no file";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); })) << "OK wrote no file";
   const std::string texte = testsupport::ReadFileText(cfg);
   EXPECT_NE(texte.find("MidiOut1 \"Tessaro Test:Port 0\""), std::string::npos) << texte;
   s.Quitte();
@@ -91,7 +91,7 @@ TEST_F(Acceptance, AnInstrumentAssignedToMidiOnePlaysThere) {
   s.AttendStable();
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesOn(capture) >= 8; }, 15000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesOn(capture) >= 8; }))
       << "the assigned instrument played " << NotesOn(capture) << " notes on MIDI 1";
   bool programme = false;
   for (const auto& o : Octets(capture)) programme = programme || (o.size() == 2 && o[0] == 0xC0);

@@ -83,7 +83,7 @@ Relu Lit(const std::string& path) {
 bool Enregistre(Seance& s, const std::string& path) {
   const auto avant = fs::last_write_time(path);
   s.Touche("ctrl+s");
-  const bool ecrit = testsupport::AttendQue([&] { return fs::last_write_time(path) != avant; }, 8000);
+  const bool ecrit = testsupport::AttendQue([&] { return fs::last_write_time(path) != avant; });
   s.AttendStable(2000);
   return ecrit;
 }

@@ -78,7 +78,7 @@ bool EcartsSystemes(const Image& image, double* premier, double* second, double*
 bool EnregistreMetriques(Seance& s, const std::string& path) {
   const auto avant = fs::last_write_time(path);
   s.Touche("ctrl+s");
-  const bool ecrit = testsupport::AttendQue([&] { return fs::last_write_time(path) != avant; }, 8000);
+  const bool ecrit = testsupport::AttendQue([&] { return fs::last_write_time(path) != avant; });
   s.AttendStable(2000);
   return ecrit;
 }

@@ -26,7 +26,7 @@ std::string EnregistreSous(Seance& s, const std::string& nom) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
     testsupport::Xdotool({"type", "--delay", "60", nom});
     testsupport::Xdotool({"key", "Return"});
-    testsupport::AttendQue([&] { return fs::exists(chemin); }, 15000);
+    testsupport::AttendQue([&] { return fs::exists(chemin); });
   }
   s.AttendStable();
   return fs::exists(chemin) ? chemin : "";

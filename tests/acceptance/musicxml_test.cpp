@@ -154,7 +154,7 @@ void EnregistreSousNatif(Seance& s, const std::string& vor) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", fs::path(vor).filename().string()});
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
+  testsupport::AttendQue([&] { return fs::exists(vor); });
   if (!fs::exists(vor)) s.Garde(s.AttendStable(), "musicxml-saved");
   ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no " << vor;
 }

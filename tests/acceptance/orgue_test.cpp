@@ -35,7 +35,7 @@ bool MenuImprimer(Seance& s, int16_t item) {
     s.AttendStable(2000);
   };
   const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
-  if (!s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, titre); })) return false;
+  if (!s.OuvreMenuBarre(titre)) return false;
   va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
   va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
   va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
@@ -69,7 +69,7 @@ TEST_F(Acceptance, TheOrganBookCommandOpensTheOrganDialogAndOkWritesOrgStd) {
   ASSERT_TRUE(s.Change([&] { s.Touche("Escape"); })) << "Escape left the organ dialog open";
   s.AttendStable(2000);
   std::string chemin;
-  testsupport::AttendQue([&] { return !(chemin = TrouveStandard(s.p.home.path)).empty(); }, 10000);
+  testsupport::AttendQue([&] { return !(chemin = TrouveStandard(s.p.home.path)).empty(); });
   ASSERT_FALSE(chemin.empty()) << "OK wrote no OrgStd.prf";
   DefinitionOrgue d;
   InitDefinitionOrgue(&d, false);

@@ -97,7 +97,7 @@ TEST_F(Acceptance, EveryOrnamentSoundsAtItsTime) {
   s.AttendStable();
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 15000)) << "the play never ended";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); })) << "the play never ended";
   const std::vector<NoteCapturee> notes = NotesCapturees(capture);
   std::vector<NoteCapturee> ons;
   for (const NoteCapturee& n : notes)
@@ -158,12 +158,12 @@ TEST_F(Acceptance, AnEditWhileTheScorePlaysKeepsThePlayGoing) {
       if (n.on) v.push_back(n);
     return v;
   };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 6; }, 10000)) << "the play did not start";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 6; })) << "the play did not start";
   const size_t avant = ons().size();
   s.Touche("c");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= avant + 5; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= avant + 5; }))
       << "the play did not go on after the edit";
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 16; }, 15000)) << "the play never reached its end";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 16; })) << "the play never reached its end";
   const std::vector<NoteCapturee> v = ons();
   // After the edit the notes keep their spacing.
   for (size_t i = avant + 2; i < v.size(); ++i) EXPECT_NEAR(v[i].ms - v[i - 1].ms, 500, 10) << i;
@@ -213,7 +213,7 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
   ASSERT_TRUE(s.Touches({"c"}));
   const auto mtime = std::filesystem::last_write_time(fichier);
   s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != mtime; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(fichier) != mtime; }))
       << "Ctrl+S did not save the score";
   s.AttendStable();
   bool tapee = false;
@@ -231,15 +231,15 @@ TEST_F(Acceptance, ANoteTypedInBar6AndUndoneWhileBar2SoundsLeavesBar6Silent) {
       if (n.on) v.push_back(n);
     return v;
   };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 5; }, 10000)) << "the play did not start";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 5; })) << "the play did not start";
   s.Touche("Home");
   for (int i = 0; i < 5; ++i) s.Touche("ctrl+Right");
   s.Touche("c");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 7; }, 5000)) << "the play stopped at the typing";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 7; })) << "the play stopped at the typing";
   s.Touche("ctrl+z");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 28; }, 25000)) << "the play never reached its end";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ons().size() >= 28; })) << "the play never reached its end";
   // The play's close: nothing more comes after it.
-  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); }, 5000)) << "the play did not close";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return FinDeJeu(capture); })) << "the play did not close";
   std::vector<NoteCapturee> v;
   for (const NoteCapturee& n : NotesCapturees(capture))
     if (n.on) v.push_back(n);

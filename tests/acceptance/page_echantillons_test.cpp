@@ -119,8 +119,7 @@ TEST_F(Acceptance, TheSamplePageImportsCutsAndExportsASound) {
         for (const std::string& d : dossiers)
           if (fs::exists(d + "/coupe.wav") && fs::file_size(d + "/coupe.wav") > 44) ecrit = d + "/coupe.wav";
         return !ecrit.empty();
-      },
-      10000);
+      });
   if (!vu) s.Garde(s.Ecran(), "sample-page-export");
   ASSERT_TRUE(vu) << "no coupe.wav was written\n" << s.p.TexteErreurs();
   s.AttendStable();

@@ -109,7 +109,7 @@ TEST_F(Acceptance, TheScrollViewZoomedKeepsTheUpperStaffInView) {
     zoome = fenetre(s.AttendStable());
     apres = Portees(zoome, 150);
     return !apres.empty();
-  }, 20000);
+  });
   ASSERT_GE(apres.size(), 1u) << "no staff in view at 200 %";
   EXPECT_NEAR(apres[0].space, 2 * avant[0].space, 1.5);
   EXPECT_TRUE(ClefSortDuHaut(zoome, apres[0])) << "the upper staff went above the window's top";
@@ -219,10 +219,10 @@ TEST_F(Acceptance, ThePrintPreviewShowsBothStavesOnEverySystem) {
 bool ClicPremierSousMenu(Seance& s, int16_t menu, int16_t item) {
   Point titre{}, point{};
   if (!testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), menu, item, &titre, &point)) return false;
-  testsupport::Clique(s.w, titre);
-  const Image ouvert = s.AttendStable(2000);
+  Image ouvert;
+  if (!s.OuvreMenuBarre(titre, &ouvert)) return false;
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(point.h), std::to_string(point.v)});
-  if (!testsupport::AttendQue([&] { return s.Ecran().pixels != ouvert.pixels; }, 3000)) return false;
+  if (!testsupport::AttendQue([&] { return s.Ecran().pixels != ouvert.pixels; })) return false;
   const Image sous = s.AttendStable(2000);
   int droite = -1;
   for (int x = sous.width - 1; x > point.h && droite < 0; --x)
@@ -401,7 +401,7 @@ TEST_F(Acceptance, TheOpenDialogPreviewsTheChosenScoreAsItsPage) {
   testsupport::AttendQue([&] {
     const Rect p = PageApercue(s.Ecran());
     return p.right > p.left;
-  }, 10000);
+  });
   const Image choisi = s.AttendStable();
   const Rect page = PageApercue(choisi);
   ASSERT_GT(page.right, page.left) << "no page in the preview";

@@ -110,7 +110,7 @@ bool CliqueBouton(Seance& s, Point pt) {
   for (int essai = 0; essai < 2; ++essai) {
     const std::vector<uint32_t> avant = Case(s.AttendStable(), pt);
     testsupport::Clique(s.w, pt);
-    if (testsupport::AttendQue([&] { return Case(s.Ecran(), pt) != avant; }, 3000)) {
+    if (testsupport::AttendQue([&] { return Case(s.Ecran(), pt) != avant; })) {
       s.AttendStable();
       return true;
     }
@@ -186,7 +186,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
         if (x >= 0 && (im.At(x, y) & 0xFFFFFF) == 0xFFFFD6) ++n;
     return n;
   };
-  EXPECT_TRUE(testsupport::AttendQue([&] { return jaunes() > 200; }, 4000)) << "no help balloon by the flat button";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return jaunes() > 200; })) << "no help balloon by the flat button";
 
   // The accidentals palette dragged by its title strip 240 pixels right and down, onto the
   // free middle of the desk.
@@ -197,7 +197,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   for (int d = 20; d <= kDeplacement; d += 20)
     testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h + d), std::to_string(strip.v + d)});
   testsupport::Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(etat); }, 5000)) << "the drag wrote no Palettes.cfg";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(etat); })) << "the drag wrote no Palettes.cfg";
   s.AttendStable();
 
   const std::string chemin = s.SauveSous("Palettes");
@@ -385,7 +385,7 @@ void DemarreHuitMesures(Seance& s, std::string* chemin, fs::file_time_type* ecri
 // Ctrl+S, then the program quit, once the file was written.
 void SauveEtQuitte(Seance& s, const std::string& chemin, fs::file_time_type ecrit) {
   s.Touche("ctrl+s");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 15000)) << "Ctrl+S wrote no file";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "Ctrl+S wrote no file";
   s.AttendStable();
   s.Quitte();
 }
@@ -592,7 +592,7 @@ TEST_F(Acceptance, TheNoteAspectColourGridShowsItsColours) {
         if (grille.At(x, y) != avant.At(x, y) && Saturee(grille.At(x, y))) vues.insert(grille.At(x, y) & 0xFFFFFF);
     couleurs = vues.size();
     return couleurs >= 60;
-  }, 5000);
+  });
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "450", "mouseup", "1"});
   EXPECT_GE(couleurs, 60u) << "the colour grid shows " << couleurs << " colours";
   if (HasFailure()) s.Garde(grille, "grille-couleurs");

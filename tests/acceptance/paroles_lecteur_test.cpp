@@ -50,8 +50,8 @@ Tache TacheVerte(const Image& image) {
 // both came, else what did not (the screen kept as `nom`).
 std::string VertAvance(Seance& s, int taille, int pas, const char* nom) {
   Tache a, b;
-  if (!testsupport::AttendQue([&] { return (a = TacheVerte(s.Ecran())).n > taille; }, 10000)) return "no green shows";
-  if (testsupport::AttendQue([&] { return (b = TacheVerte(s.Ecran())).n > taille && b.x > a.x + pas; }, 10000)) return "";
+  if (!testsupport::AttendQue([&] { return (a = TacheVerte(s.Ecran())).n > taille; })) return "no green shows";
+  if (testsupport::AttendQue([&] { return (b = TacheVerte(s.Ecran())).n > taille && b.x > a.x + pas; })) return "";
   s.Garde(s.Ecran(), nom);
   return "the green did not move on";
 }
@@ -84,7 +84,7 @@ TEST_F(Acceptance, ASongsPreviewShowsItsLyricsFollowsThePlayAndShowsTheLinearBan
   // Playing: the green highlight shows on a syllable, then on one further right.
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && NotesJouees(capture) > 0; }))
       << "the space bar played nothing";
   EXPECT_EQ(VertAvance(s, 20, 5, "paroles-suivi"), "") << "the syllables' highlight";
   s.Touche("space");

@@ -57,10 +57,10 @@ TEST_F(Acceptance, AStereoWavOpensAsTwoAudioTracksThatASavedScoreKeeps) {
   std::string mu3;
   const Image avant = s.Ecran();
   s.Touche("ctrl+alt+s");
-  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000);
+  testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; });
   const Image encodage = s.AttendStable(3000);
   testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return s.Ecran().pixels != encodage.pixels; }, 5000);
+  testsupport::AttendQue([&] { return s.Ecran().pixels != encodage.pixels; });
   s.AttendStable(3000);
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue(
@@ -68,8 +68,7 @@ TEST_F(Acceptance, AStereoWavOpensAsTwoAudioTracksThatASavedScoreKeeps) {
         for (const std::string& d : dossiers)
           if (std::filesystem::exists(d + "/ton.mu3")) mu3 = d + "/ton.mu3";
         return !mu3.empty();
-      },
-      20000);
+      });
   ASSERT_FALSE(mu3.empty()) << s.p.TexteErreurs();
   s.AttendStable();
   s.QuitteSansSauver();

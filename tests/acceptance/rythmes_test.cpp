@@ -50,7 +50,7 @@ TEST_F(Acceptance, TheRhythmBandsMenuTurnsTheCellIntoDrumStaves) {
   EXPECT_TRUE(s.Clic(Point{static_cast<int16_t>(y + 19), static_cast<int16_t>(gauche - 20)})) << "the menu's choice showed nothing";
   const auto avant = std::filesystem::last_write_time(chemin);
   s.Touche("ctrl+s");
-  if (!testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != avant; }, 5000)) {
+  if (!testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != avant; })) {
     s.Garde(menu, "rhythm-menu");
     s.Garde(s.Ecran(), "rhythm-after");
   }

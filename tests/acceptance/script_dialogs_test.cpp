@@ -161,7 +161,7 @@ TEST_F(Acceptance, AnInterfaceFileOpensAsAFloatingWindowThatRunsItsMethods) {
 
   // The close box in the title bar's right end: Exit runs and the window goes.
   ASSERT_TRUE(s.Change([&] { testsupport::CliqueEtAttendLeProgramme(s.w, at(194, -7)); }));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fermetures() == 1; }, 10000)) << testsupport::ReadFileText(journal);
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fermetures() == 1; })) << testsupport::ReadFileText(journal);
 
   // Opened again, it stays while a note goes into the score; quitting runs its Exit.
   ouvre(&panneau);

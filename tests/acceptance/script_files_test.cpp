@@ -84,7 +84,7 @@ TEST_F(Acceptance, AScriptReadsAndWritesFilesWhereTheUserAllowsIt) {
   EXPECT_FALSE(std::filesystem::exists(dehors)) << "the refused write was made";
   EXPECT_GT(CentreBoutonParDefaut(commande).h, 0) << "no question before the command";
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return did not answer the command's question";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return FichierContient(testsupport::ReadFileText(docs + "/list.txt"), "small.xml"); }, 20000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return FichierContient(testsupport::ReadFileText(docs + "/list.txt"), "small.xml"); }))
       << "the command wrote no listing";
 
   std::ifstream out(docs + "/out.txt", std::ios::binary);

@@ -93,7 +93,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuChangesKeyClefAndTempoThatAreSavedAn
     testsupport::Xdotool({"key", "ctrl+a"});
     testsupport::Xdotool({"type", "--delay", "60", fs::path(cible).filename().string()});
     testsupport::Xdotool({"key", "Return"});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return DateScript(cible) != 0; }, 20000)) << "Save as wrote no " << cible;
+    EXPECT_TRUE(testsupport::AttendQue([&] { return DateScript(cible) != 0; })) << "Save as wrote no " << cible;
     s.AttendStable();
   }
   s.Quitte();

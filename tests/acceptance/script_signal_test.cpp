@@ -92,7 +92,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAnalysesRecordsDrawsAndTrains) {
   testsupport::Xdotool({"key", "ctrl+a"});
   testsupport::Xdotool({"type", "--delay", "60", "Signal.vor"});
   testsupport::Xdotool({"key", "Return"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(natif); }, 20000)) << "Save as wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(natif); })) << "Save as wrote nothing";
   s.AttendStable();
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();

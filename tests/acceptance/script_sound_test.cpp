@@ -172,7 +172,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
   s.Garde(keyboard, "script-sound-keyboard");
   const Image shown = s.AttendStable();
   s.Touche("Return");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), shown) > 3000; }, 15000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), shown) > 3000; }))
       << "the keyboard dialog stayed";
   s.Garde(s.AttendStable(), "script-sound");
 
@@ -196,7 +196,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuMakesASoundAndAPictureThatOutsideRea
 
   const auto before = fs::last_write_time(score);
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(score) != before; }, 15000)) << "Ctrl+S wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(score) != before; })) << "Ctrl+S wrote nothing";
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();

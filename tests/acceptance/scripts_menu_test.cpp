@@ -131,7 +131,7 @@ TEST_F(Acceptance, ScriptsOfTheUserFolderRunFromTheScriptsMenu) {
   // program goes on.
   choisit(menu.items[5], "Broken");
   std::string log;
-  testsupport::AttendQue([&] { return Contient(log = testsupport::ReadFileText(journal), "Broken.vos:3:"); }, 10000);
+  testsupport::AttendQue([&] { return Contient(log = testsupport::ReadFileText(journal), "Broken.vos:3:"); });
   EXPECT_TRUE(Contient(log, dossier + "/Broken.vos:3: SetValue : Field 'Computer' unknown in Application")) << log;
   EXPECT_TRUE(Contient(log, "What happened at")) << log;
   EXPECT_FALSE(Contient(log, "not reached"));

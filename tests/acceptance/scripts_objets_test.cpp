@@ -116,8 +116,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuAddsAStaffAndNotesThatAreSaved) {
   ASSERT_TRUE(t.Change([&] { testsupport::CliqueEtAttendLeProgramme(t.w, point); })) << "the refused script showed nothing";
   const std::string journal = t.p.DossierUtilisateur() + "/TS-log.txt";
   std::string log;
-  testsupport::AttendQue([&] { return (log = testsupport::ReadFileText(journal)).find("protected by its author") != std::string::npos; },
-                         10000);
+  testsupport::AttendQue([&] { return (log = testsupport::ReadFileText(journal)).find("protected by its author") != std::string::npos; });
   EXPECT_NE(log.find("Can't access score '"), std::string::npos) << log;
   EXPECT_NE(log.find("because it is protected by its author."), std::string::npos) << log;
   t.Change([&] { t.Touche("Return"); });

@@ -148,7 +148,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesLyricsChordsStavesAndBarsThatA
     entendues.clear();
     for (const NoteJouee& n : NotesJoueesMidi(capture)) entendues.push_back(n.cle);
     return entendues.size() >= 3;
-  }, 10000);
+  });
   EXPECT_EQ(entendues, (std::vector<int>{60, 64, 67})) << "the previewed chord in the MIDI capture";
 
   // The staff choice: rows 1 and 3 ticked (the copy and the lower staff), whatever was preselected.
@@ -171,7 +171,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuWritesLyricsChordsStavesAndBarsThatA
   s.AttendStable();
 
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return DateParoles(chemin) != ecrit; }, 20000)) << "Ctrl+S wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return DateParoles(chemin) != ecrit; })) << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();
 

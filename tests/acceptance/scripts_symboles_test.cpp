@@ -130,7 +130,7 @@ TEST_F(Acceptance, AScriptFromTheScriptsMenuEditsNotesStavesAndLayoutThatAreSave
   if (::testing::Test::HasFailure()) s.Garde(ecran, "script-symboles");
 
   s.Touche("ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return DateFichier(chemin) != ecrit; }, 20000)) << "Ctrl+S wrote nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return DateFichier(chemin) != ecrit; })) << "Ctrl+S wrote nothing";
   s.AttendStable();
   s.Quitte();
 

@@ -41,7 +41,7 @@ TEST_F(Acceptance, ThePageViewFollowsTheMusicOntoPage2) {
   s.AttendStable();
   std::remove(capture.c_str());
   s.Touche("space");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(capture) && std::filesystem::file_size(capture) > 0; }))
       << "no play";
   // The cursor in the first system, a bar of 2 pixels, then further right in a later capture
   // (waited for: a capture taken before the cursor was drawn gives way to the next).
@@ -61,8 +61,7 @@ TEST_F(Acceptance, ThePageViewFollowsTheMusicOntoPage2) {
         cb = ColonnesCurseur(b, a, z, 30);
         if (ca.empty() && !cb.empty()) a = b;
         return !ca.empty() && !cb.empty() && cb.front() > ca.back();
-      },
-      10000);
+      });
   if (!avance) {
     s.Garde(a, "suivi-a");
     s.Garde(b, "suivi-b");
@@ -101,8 +100,7 @@ TEST_F(Acceptance, ThePageViewFollowsTheMusicOntoPage2) {
         }
         if (cc.empty()) c = d;
         return !cc.empty() && gauche2 != 100000;
-      },
-      10000);
+      });
   if (cc.empty() || gauche2 == 100000 || cc.front() < gauche2) s.Garde(c, "suivi-page2");
   ASSERT_NE(gauche2, 100000) << "page 2 is not in the view";
   ASSERT_FALSE(cc.empty()) << "no cursor on page 2";

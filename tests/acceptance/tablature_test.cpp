@@ -84,7 +84,7 @@ TEST_F(Acceptance, AClickOnATabsFourthLineEntersAnOpenDOnThatString) {
   const auto avant = std::filesystem::last_write_time(chemin);
   EXPECT_TRUE(s.Clic(Point{static_cast<int16_t>(lignes[3]), static_cast<int16_t>(x)})) << "the click showed nothing";
   s.Touche("ctrl+s");
-  testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != avant; }, 5000);
+  testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != avant; });
   s.AttendStable();
   s.Quitte();
 
@@ -174,7 +174,7 @@ TEST_F(Acceptance, AUkulelesFirstUseGeneratesItsDiagramsIntoTheLibraryOnce) {
   // Opened and zoomed in on the page.
   const Image vue = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(vue.width, 0) << s.p.TexteErreurs();
-  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(bibliotheque); }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return std::filesystem::exists(bibliotheque); }))
       << "the ukulele's diagrams were not written";
   // Both staves with their tabs: the frets on their strings, "TAB" and the strings' names at
   // the start, each bar line from the staff's top line to its tab's last line.

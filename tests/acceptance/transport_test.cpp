@@ -74,10 +74,10 @@ TEST_F(Acceptance, TheTransportPlaysPausesResumesAndStopsTheScore) {
   s.AttendStable();
 
   testsupport::Clique(s.w, kJouerTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() >= 3; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() >= 3; }))
       << "Play played nothing";
   testsupport::Clique(s.w, kPauseTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ApresCoupureTransport(MessagesTransport(capture)) > 0; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ApresCoupureTransport(MessagesTransport(capture)) > 0; }))
       << "Pause did not silence the notes";
   const std::vector<std::vector<int>> pause = MessagesTransport(capture);
   const size_t jouees = NotesTransport(pause).size();
@@ -88,7 +88,7 @@ TEST_F(Acceptance, TheTransportPlaysPausesResumesAndStopsTheScore) {
 
   // Pause again plays on from the held note.
   testsupport::Clique(s.w, kPauseTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() > jouees; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() > jouees; }))
       << "the second Pause did not resume";
   const std::vector<int> reprise = NotesTransport(MessagesTransport(capture), ApresCoupureTransport(pause));
   ASSERT_FALSE(reprise.empty());
@@ -107,8 +107,7 @@ TEST_F(Acceptance, TheTransportPlaysPausesResumesAndStopsTheScore) {
           remis = remis || (v[i][0] == 0xB0 && v[i][1] == 120);
         }
         return coupe && remis;
-      },
-      5000))
+      }))
       << "Play did not stop the score";
   const size_t arret = MessagesTransport(capture).size();
   EXPECT_FALSE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture), arret).size() > 0; }, 700))
@@ -148,10 +147,10 @@ TEST_F(Acceptance, TheConsoleKnobSetsTheVolumeAndTheTimeSliderSeeks) {
   s.AttendStable();
 
   testsupport::Clique(s.w, kJouerTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() >= 1; }, 10000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture)).size() >= 1; }));
   const int avant = DernierVolume(MessagesTransport(capture), 0);
   testsupport::Clique(s.w, kJouerTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ApresCoupureTransport(MessagesTransport(capture)) > 0; }, 5000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ApresCoupureTransport(MessagesTransport(capture)) > 0; }));
   ASSERT_TRUE(avant == -1 || avant > 100) << "the first staff's volume before the knob (none sent: full)";
 
   // The first staff's strip is the second of the console: its volume knob's centre, turned
@@ -165,20 +164,20 @@ TEST_F(Acceptance, TheConsoleKnobSetsTheVolumeAndTheTimeSliderSeeks) {
   s.AttendStable();
   const size_t avantJeu = MessagesTransport(capture).size();
   testsupport::Clique(s.w, kJouerTransport);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture), avantJeu).size() >= 1; }, 10000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NotesTransport(MessagesTransport(capture), avantJeu).size() >= 1; }));
   const int apres = DernierVolume(MessagesTransport(capture), avantJeu);
   EXPECT_GT(apres, 20) << "the volume after the knob";
   EXPECT_LT(apres, 100) << "the volume after the knob";
   testsupport::Clique(s.w, kJouerTransport);
   ASSERT_TRUE(testsupport::AttendQue(
-      [&] { return ApresCoupureTransport(MessagesTransport(capture)) > avantJeu; }, 5000));
+      [&] { return ApresCoupureTransport(MessagesTransport(capture)) > avantJeu; }));
 
   // The slider's time area runs from 12 to about 382 of its bar, 444 wide, which starts 514
   // right and 549 down.
   const size_t avantCurseur = MessagesTransport(capture).size();
   testsupport::Clique(s.w, Point{549 + 8, 514 + 12 + 185});
   ASSERT_TRUE(testsupport::AttendQue(
-      [&] { return NotesTransport(MessagesTransport(capture), avantCurseur).size() >= 1; }, 10000))
+      [&] { return NotesTransport(MessagesTransport(capture), avantCurseur).size() >= 1; }))
       << "the press in the time slider played nothing";
   const int premiere = NotesTransport(MessagesTransport(capture), avantCurseur)[0];
   EXPECT_TRUE(premiere == kHautTransport[8] || premiere == kHautTransport[9])

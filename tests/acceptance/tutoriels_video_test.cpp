@@ -50,12 +50,12 @@ TEST_F(Acceptance, TheVideoTutorialsWindowListsAndPlaysATutorial) {
   // Return plays the first video of the language: its frames show in turn, then the list comes back.
   s.Touche("Return");
   Image film;
-  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 248, 0, 0) >= 2000; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 248, 0, 0) >= 2000; }))
       << "the red frame does not show";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 0, 248, 0) >= 2000; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 0, 248, 0) >= 2000; }))
       << "the green frame does not show";
   if (HasFailure()) s.Garde(film, "tutorials-movie");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(s.Ecran(), 0, 248, 0) == 0; }, 10000)) << "the movie never ends";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(s.Ecran(), 0, 248, 0) == 0; })) << "the movie never ends";
   s.Quitte();
   const std::string cfg = testsupport::ReadFileText(s.p.DossierUtilisateur() + "/Tutorials.cfg");
   EXPECT_NE(cfg.find("Visualise \"intro.vot\""), std::string::npos) << cfg;
@@ -120,12 +120,12 @@ TEST_F(Acceptance, ATutorialFramePlaysItsScoreAndItsCursorMovesOn) {
     *c = CurseurDans(film = s.Ecran(), r, g, b);
     return c->x >= 0 && c->x == avant.x && c->y == avant.y && c->left == avant.left && c->top == avant.top;
   };
-  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(248, 0, 0, &rouge); }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(248, 0, 0, &rouge); }))
       << "no cursor over the red frame";
   if (HasFailure()) s.Garde(film, "tutorials-score-red");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(capture) && NotesJouees(capture) > 0; }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(capture) && NotesJouees(capture) > 0; }))
       << "the frame's score is not heard";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(0, 248, 0, &vert); }, 10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return curseurFixe(0, 248, 0, &vert); }))
       << "no cursor over the green frame";
   if (HasFailure()) s.Garde(film, "tutorials-score-green");
   // The frames' places: 28 pixels in from the left, then 268 (the movie is shown at its size).
@@ -162,13 +162,13 @@ struct TutorielsEnLigne : Acceptance {
   // Plays the movie the download question leads to, then waits for its end.
   void RepondEtRegarde(const char* nom) {
     Image film;
-    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 248, 0, 0) >= 2000; }, 15000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 248, 0, 0) >= 2000; }))
         << "the red frame of the downloaded video does not show";
-    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 0, 248, 0) >= 2000; }, 10000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(film = s.Ecran(), 0, 248, 0) >= 2000; }))
         << "the green frame does not show";
     if (HasFailure()) s.Garde(film, std::string("tutorials-downloaded-") + nom);
     EXPECT_EQ(testsupport::ReadFileText(video + "/english/" + nom), testsupport::ReadFileText(fab.File("film.vot")));
-    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(s.Ecran(), 0, 248, 0) == 0; }, 10000)) << "the movie never ends";
+    EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsDe(s.Ecran(), 0, 248, 0) == 0; })) << "the movie never ends";
   }
 };
 
@@ -274,8 +274,7 @@ TEST_F(TutorielsEnLigne, SectionsOpenByClicksAndADoubleClickFetchesAVideo) {
   EXPECT_FALSE(fs::exists(cfg)) << "saved before the window closes";
   ASSERT_TRUE(s.Clic(fermer));
   EXPECT_EQ(PixelsDe(s.AttendStable(), 200, 20, 40), 0) << "the window is still open";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::ReadFileText(cfg).find("Visualise \"intro.vot\"") != std::string::npos; },
-                                     10000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::ReadFileText(cfg).find("Visualise \"intro.vot\"") != std::string::npos; }))
       << testsupport::ReadFileText(cfg);
   s.Quitte();
 }

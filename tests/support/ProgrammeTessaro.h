@@ -173,7 +173,7 @@ struct Programme {
 
   std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
   // Waits for the last line of the start; whether it came.
-  bool AttendFinDemarrage(int ms = 20000) const {
+  bool AttendFinDemarrage(int ms = kAttenteMs) const {
     return AttendQue([&] { return TexteSortie().find("Init time") != std::string::npos; }, ms);
   }
   // Prepares and starts the program, then waits for its window and the end of its start;
@@ -242,9 +242,25 @@ inline void Clique(Window w, Point p) {
   Pause(kApresDoubleClicMs);
 }
 
+// Waits until the menu opened by a click on a title is drawn over the place of one of its
+// items (a loaded machine may open it well after the click); whether it came.
+inline bool AttendMenuSur(Window w, Point item, const Image& avant) {
+  return AttendQue([&] { return Capture(w, item.h - 20, item.v - 4, 40, 8).pixels != avant.pixels; });
+}
+
+// A click on a menu title, then on its item once the menu is drawn over the item's place;
+// false when the menu did not come (the item is not clicked then).
+inline bool ChoisitMenu(Window w, Point titre, Point item) {
+  const Image avant = Capture(w, item.h - 20, item.v - 4, 40, 8);
+  Clique(w, titre);
+  if (!AttendMenuSur(w, item, avant)) return false;
+  Clique(w, item);
+  return true;
+}
+
 // The system clipboard's text once it reads `attendu` (xclip, its output in `dossier`), or the
 // last text read when the wait ends.
-inline std::string AttendPressePapiers(const std::string& dossier, const std::string& attendu, int ms = 10000) {
+inline std::string AttendPressePapiers(const std::string& dossier, const std::string& attendu, int ms = kAttenteMs) {
   const std::string sortie = dossier + "/clip.txt";
   std::string clip;
   AttendQue(
@@ -383,8 +399,9 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
 // column 100 pixels left of that right edge. fond: the window before.
 inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
   auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
+  const Image place = Capture(w, item.h - 20, item.v - 4, 40, 8);
   CliqueEtAttendLeProgramme(w, titre);
-  AttendChangement(ecran, fond, 200);  // the menu's pane
+  if (!AttendMenuSur(w, item, place)) return Point{-1, -1};
   CliqueEtAttendLeProgramme(w, item);
   Image apres = fond;
   if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }))

@@ -40,27 +40,26 @@ TEST_F(PagesPreferencesDisplay, TooManyUndoLevelsAreSavedAsSixtyFour) {
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
 
   testsupport::Image avant = ecran();
-  testsupport::Clique(w, titre);
-  testsupport::Clique(w, item);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }, 5000))
+  ASSERT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the menu did not open";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }))
       << "no preferences dialog";
   testsupport::AttendStable(ecran);
   // Themes, then Interface, Icons Set, Startup, Edit and Undo: each key shows the next page.
   for (int i = 0; i < 5; ++i) {
     avant = ecran();
     testsupport::Xdotool({"key", "--window", std::to_string(w), "Down"});
-    ASSERT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "page " << i + 1;
+    ASSERT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; })) << "page " << i + 1;
     testsupport::AttendStable(ecran);
   }
   // The undo levels field has the keys: "70" typed into "8" is beyond 64 either way.
   avant = ecran();
   testsupport::Xdotool({"type", "--delay", "80", "70"});
-  ASSERT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "nothing typed";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; })) << "nothing typed";
   // OK, at its place in the dialog as the first opening puts it.
   testsupport::Clique(w, Point{531, 648});
   const std::string general = p.DossierUtilisateur() + "/GENERAL.CFG";
   EXPECT_TRUE(testsupport::AttendQue(
-      [&] { return testsupport::ReadFileText(general).find("NbAnnulationsMultiples 64") != std::string::npos; }, 10000))
+      [&] { return testsupport::ReadFileText(general).find("NbAnnulationsMultiples 64") != std::string::npos; }))
       << testsupport::ReadFileText(general);
   testsupport::QuitteProprement(p, w);
 }
@@ -89,9 +88,8 @@ TEST_F(PagesPreferencesDisplay, TheThemesPageListsTheThemesAndNamesTheInterfaceF
   ASSERT_NO_FATAL_FAILURE(Lance());
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   const testsupport::Image avant = ecran();
-  testsupport::Clique(w, titre);
-  testsupport::Clique(w, item);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }, 5000))
+  ASSERT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the menu did not open";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }))
       << "no preferences dialog";
   testsupport::AttendStable(ecran);
   const testsupport::Image page = ecran();

@@ -271,7 +271,7 @@ inline void VerifieTitresBarre(Window w) {
   Window enfant = 0;
   XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &enfant);
   XImage* image = nullptr;
-  for (auto t = Clock::now(); MsDepuis(t) < 3000; Pause(20)) {
+  for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs; Pause(20)) {
     if (image) XDestroyImage(image);
     image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width), static_cast<unsigned>(hauteur),
                       AllPlanes, ZPixmap);
@@ -424,9 +424,9 @@ inline void Deplace(Window w, Point p) {
   AttendCalme(w);
 }
 
-// Waits (3 s at most) for a document window to be drawn or gone.
+// Waits for a document window to be drawn or gone.
 inline bool AttendDocument(Window w, bool dessine) {
-  return AttendQue([&] { return DocumentDessine(w) == dessine; }, 3000);
+  return AttendQue([&] { return DocumentDessine(w) == dessine; });
 }
 
 // Starts the program on the file and waits for its score window to be drawn: the program's
@@ -449,19 +449,14 @@ inline Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* 
 inline testsupport::Image CaptureQuestion(Window w) { return Capture(w, 320, 100, 640, 160); }
 constexpr Point kNePasSauver{216, 647};
 
-// A click on a menu title, then on its item once the menu is drawn over the item's place (a
-// loaded machine may open it after the time of a click).
-inline void ChoisitMenu(Window w, Point titre, Point item) {
-  auto place = [&] { return Capture(w, item.h - 20, item.v - 4, 40, 8); };
-  const testsupport::Image avant = place();
-  Clique(w, titre);
-  AttendQue([&] { return place().pixels != avant.pixels; });
-  Clique(w, item);
-}
+using testsupport::ChoisitMenu;
 
-// Opens an item of a submenu of the Score menu.
+// Opens an item of a submenu of the Score menu, the pointer on the submenu's row once the
+// menu is drawn there.
 inline void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
+  const testsupport::Image avant = Capture(w, parent.h - 20, parent.v - 4, 40, 8);
   Clique(w, m.titre);
+  testsupport::AttendMenuSur(w, parent, avant);
   Deplace(w, parent);
   Deplace(w, Point{parent.v, static_cast<int16_t>(item.h - 30)});
   Clique(w, item);

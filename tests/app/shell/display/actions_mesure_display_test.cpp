@@ -60,7 +60,7 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000)) << key;
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; })) << key;
   };
 
   // Add then Cancel: nothing changes; Add then OK: one more action.
@@ -75,7 +75,7 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
 
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   testsupport::QuitteProprement(p, w);
   EXPECT_EQ(NombreActions(chemin), avant + 1);
 }

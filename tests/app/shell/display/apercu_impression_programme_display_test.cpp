@@ -33,12 +33,12 @@ TEST_F(ApercuProgramme, CtrlPShowsThePreviewWhoseZoomKeysResizeThePaper) {
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return !ecran().pixels.empty(); }, 3000));
+  ASSERT_TRUE(testsupport::AttendQue([&] { return !ecran().pixels.empty(); }));
   EXPECT_LT(PixelsGrisApercu(ecran()), 1000);
 
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+p"});
   int gris = 0;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return (gris = PixelsGrisApercu(ecran())) > 20000; }, 10000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return (gris = PixelsGrisApercu(ecran())) > 20000; }))
       << "no preview\n" << p.TexteSortie() << p.TexteErreurs();
   testsupport::AttendStable(ecran);
   const int ouvert = PixelsGrisApercu(ecran());
@@ -47,14 +47,14 @@ TEST_F(ApercuProgramme, CtrlPShowsThePreviewWhoseZoomKeysResizeThePaper) {
   // Four steps of 0.05 down: more of the ground shows around the paper.
   for (int i = 0; i < 4; ++i) testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+minus"});
   int reduit = 0;
-  EXPECT_TRUE(testsupport::AttendQue([&] { return (reduit = PixelsGrisApercu(ecran())) > ouvert + 2000; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return (reduit = PixelsGrisApercu(ecran())) > ouvert + 2000; }))
       << ouvert << " then " << reduit;
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+0"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return std::abs(PixelsGrisApercu(ecran()) - ouvert) < 500; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return std::abs(PixelsGrisApercu(ecran()) - ouvert) < 500; }))
       << ouvert << " then " << PixelsGrisApercu(ecran());
 
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Escape"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsGrisApercu(ecran()) < 1000; }, 5000)) << "the preview stayed";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsGrisApercu(ecran()) < 1000; })) << "the preview stayed";
   testsupport::QuitteProprement(p, w);
 }
 

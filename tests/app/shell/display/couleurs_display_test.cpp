@@ -105,8 +105,9 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   Image avant;
   auto ouvre = [&] {
     avant = ecran();
+    const Image sansMenu = testsupport::Capture(w, menu.notes.h - 20, menu.notes.v - 4, 40, 8);
     Clique(w, menu.titre);
-    testsupport::AttendChangement(ecran, avant, 200);  // the menu's pane
+    EXPECT_TRUE(testsupport::AttendMenuSur(w, menu.notes, sansMenu)) << "the menu did not open";
     // The submenu opens a moment after the pointer rests on its item: it is up once the
     // point of its colours item is drawn over.
     auto sousMenu = [&] { return testsupport::Capture(w, menu.couleurs.h - 10, menu.couleurs.v - 3, 20, 6); };
@@ -118,7 +119,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
     Image apres = avant;
     EXPECT_TRUE(testsupport::AttendQue([&] { return (apres = ecran()).pixels != avant.pixels; }));
     // Settled: two captures 300 ms apart differ by no more than a blinking caret.
-    for (int essai = 0; essai < 30; ++essai) {
+    for (int essai = 0; essai < 100; ++essai) {
       Pause(300);
       Image encore = ecran();
       const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
@@ -172,11 +173,11 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   const Image sansAlerte = ecran();
   ToucheCouleurs(w, "Return");
   // The alert covers far more than a blinking caret.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), sansAlerte) > 3000; }, 3000)) << "no alert";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), sansAlerte) > 3000; })) << "no alert";
   testsupport::AttendStable(ecran);
   const Image alerte = ecran();
   ToucheCouleurs(w, "Return");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), alerte) > 3000; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), alerte) > 3000; }))
       << "the alert stays";
   EXPECT_GT(testsupport::NbPixelsDifferents(ecran(), avant), total / 50) << "the dialog did not stay";
   ToucheCouleurs(w, "Escape");
@@ -185,7 +186,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
 
   const auto ecrit = fs::last_write_time(chemin);
   ToucheCouleurs(w, "ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   testsupport::QuitteProprement(p, w);
   const std::vector<int> couleurs = CouleursDuFichier(chemin);
   ASSERT_EQ(couleurs.size(), 4u);

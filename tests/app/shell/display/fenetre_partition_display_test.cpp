@@ -74,12 +74,12 @@ bool Sauve(Window w, const std::string& chemin, const std::string& nom) {
   const Image sans = testsupport::Capture(w, 300, 100, 680, 400);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
-    testsupport::AttendQue([&] { return testsupport::Capture(w, 300, 100, 680, 400).pixels != sans.pixels; }, 3000);
+    testsupport::AttendQue([&] { return testsupport::Capture(w, 300, 100, 680, 400).pixels != sans.pixels; });
     testsupport::AttendStable([&] { return testsupport::Capture(w, 300, 100, 680, 400); });
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", nom});
     testsupport::Xdotool({"key", "Return"});
-    testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
+    testsupport::AttendQue([&] { return fs::exists(chemin); });
   }
   return fs::exists(chemin);
 }
@@ -148,7 +148,7 @@ TEST(FenetrePartitionDisplay, TheZoomBoxFillsTheDeskAndTheSavedScoreReopensThere
 
   // A note typed makes the score one to save.
   testsupport::Xdotool({"key", "--window", std::to_string(w), "c"});
-  testsupport::AttendQue([&] { return testsupport::Capture(w, 0, 0, a.width, a.height).pixels != image.pixels; }, 3000);
+  testsupport::AttendQue([&] { return testsupport::Capture(w, 0, 0, a.width, a.height).pixels != image.pixels; });
   const std::string chemin = p.DossierMusique() + "/Bureau.vor";
   ASSERT_TRUE(Sauve(w, chemin, "Bureau")) << "Ctrl+S wrote no Bureau.vor";
   Rect place{};

@@ -48,7 +48,7 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   // The slurs tab (row 9 of the list) shows its knobs in place of the general tab's boxes.
   const Image general = ecran();
   Clique(w, Point{static_cast<int16_t>(origine.v + 10 + 9 * 16 + 8), static_cast<int16_t>(origine.h + 80)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), general) > 3000; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), general) > 3000; }))
       << "the tab did not change";
   testsupport::AttendStable(ecran);
 
@@ -64,35 +64,35 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   roule(Point{60, 300}, "4");
   EXPECT_LT(testsupport::NbPixelsDifferents(ecran(), avantMolette), 50) << "the wheel over the preview changed it";
   roule(Point{158, 255}, "4");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avantMolette) > 30; }, 3000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avantMolette) > 30; }))
       << "the wheel did not turn the knob";
 
   // On the staff lines tab (row 1) the preview (user item 9: top 10, left 160, 390 x 120)
   // follows the staff line knob at once.
   const Image coules = ecran();
   Clique(w, Point{static_cast<int16_t>(origine.v + 10 + 1 * 16 + 8), static_cast<int16_t>(origine.h + 80)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), coules) > 3000; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), coules) > 3000; }))
       << "the tab did not change";
   testsupport::AttendStable(ecran);
   auto apercu = [&] { return testsupport::Capture(w, origine.h + 160, origine.v + 10, 390, 120); };
   const Image apercuAvant = apercu();
   roule(Point{158, 255}, "4");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apercu(), apercuAvant) > 100; }, 3000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apercu(), apercuAvant) > 100; }))
       << "the preview did not follow the knob";
 
   // "Make default...", then Return answers the confirmation.
   ASSERT_FALSE(fs::exists(cfg));
   const Image dialogue = ecran();
   Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonDefaut.v), static_cast<int16_t>(origine.h + kBoutonDefaut.h)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 500; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 500; }))
       << "no confirmation";
   testsupport::AttendStable(ecran);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); }, 5000)) << "GraphicSetup.cfg not written\n"
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); })) << "GraphicSetup.cfg not written\n"
                                                                             << p.TexteErreurs();
   testsupport::AttendStable(ecran);
   Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonAnnuler.v), static_cast<int16_t>(origine.h + kBoutonAnnuler.h)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }))
       << "the dialog stays";
   testsupport::QuitteProprement(p, w);
   EXPECT_GT(fs::file_size(cfg), 200u);

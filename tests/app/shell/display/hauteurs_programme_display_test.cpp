@@ -57,7 +57,7 @@ TEST_F(HauteursProgramme, TheSelectionMovesBySemitonesAndIsSaved) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   auto zone = [&] { return testsupport::Capture(w, 0, 44, 1240, 96); };
   testsupport::Image image = zone();
-  testsupport::AttendQue([&] { return !zone().pixels.empty(); }, 3000);
+  testsupport::AttendQue([&] { return !zone().pixels.empty(); });
   testsupport::AttendStable(zone, 300);
   image = zone();
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+a"});
@@ -66,12 +66,12 @@ TEST_F(HauteursProgramme, TheSelectionMovesBySemitonesAndIsSaved) {
   for (const char* k : {"ctrl+KP_Add", "ctrl+KP_Add", "ctrl+minus"}) {
     image = zone();
     testsupport::Xdotool({"key", "--window", std::to_string(w), k});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != image.pixels; }, 5000)) << k << " changed nothing";
+    EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != image.pixels; })) << k << " changed nothing";
     testsupport::AttendStable(zone);
   }
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "Ctrl+S saved nothing";
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

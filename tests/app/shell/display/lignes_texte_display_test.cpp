@@ -155,7 +155,7 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   p.AttendFinDemarrage();
   constexpr int kHaut = 44;
   Point paroles{};
-  ASSERT_TRUE(AttendQue([&] { return TrouveParoles(Capture(w, 0, kHaut, 900, 260), &paroles); }, 8000))
+  ASSERT_TRUE(AttendQue([&] { return TrouveParoles(Capture(w, 0, kHaut, 900, 260), &paroles); }))
       << "no lyrics drawn under the staff";
   auto zone = [&] { return Capture(w, 0, kHaut, 1000, 260); };
   testsupport::AttendStable(zone, 300);
@@ -171,7 +171,7 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
     return std::count(rang.pixels.begin(), rang.pixels.end(), champ);
   };
   testsupport::Clique(w, clic);
-  EXPECT_TRUE(AttendQue([&] { return (champ = Capture(w, blanc.h, blanc.v, 1, 1).pixels.at(0)) != avant; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return (champ = Capture(w, blanc.h, blanc.v, 1, 1).pixels.at(0)) != avant; }))
       << "no field opened";
 
   ASSERT_TRUE(Touche(w, "ctrl+a"));
@@ -204,7 +204,7 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   ASSERT_GE(styl.size(), 22u);
   EXPECT_EQ(styl.size(), 2 + 20 * ((static_cast<uint8_t>(styl[0]) << 8) | static_cast<uint8_t>(styl[1])));
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; }, 3000)) << "the field stayed after Escape";
+  EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; })) << "the field stayed after Escape";
 
   // Return answers the save question once it shows.
   XWindowAttributes attributs{};

@@ -86,11 +86,9 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
   // Opens the dialog; the top-left of its content, found as the bottom-right of what changed.
   Image ouvert;
   auto ouvre = [&] {
-    Clique(w, titre);
-    testsupport::AttendChangement(ecran, fond, 200);  // the menu's pane
-    Clique(w, item);
+    EXPECT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the menu did not open";
     Image apres = fond;
-    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }))
         << "no dialog";
     auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
     auto coin = [&](const Image& image) {
@@ -103,7 +101,7 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
     // Drawn whole: the picture stopped changing and gives the same corner, inside the screen,
     // twice running (under load a dialog can pause between its frame and its items).
     Point dernier{-1, -1};
-    for (int essai = 0; essai < 40; ++essai) {
+    for (int essai = 0; essai < 120; ++essai) {
       Pause(250);
       Image encore = ecran();
       const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
@@ -124,7 +122,7 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000)) << key;
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; })) << key;
   };
 
   // The list's rows can come after the dialog's frame and buttons: waits for the red row drawn.
@@ -141,12 +139,12 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
   origine = ouvre();
   EXPECT_TRUE(rangeeRouge(origine)) << "Cancel lost the hairpin";
   bouton(origine, kCorrigerTout);
-  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsRouges(ecran(), origine) == 0; }, 5000)) << "a red row is left";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return PixelsRouges(ecran(), origine) == 0; })) << "a red row is left";
   ferme("Return");
 
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   testsupport::QuitteProprement(p, w);
   EXPECT_EQ(NombreNuances(chemin), 1);
 }

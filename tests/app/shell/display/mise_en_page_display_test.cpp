@@ -47,10 +47,9 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
 
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   const testsupport::Image avant = ecran();
-  testsupport::Clique(w, titre);
-  testsupport::Clique(w, item);
+  ASSERT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the menu did not open";
   // The dialog shows over the score with the first bar's text selected.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "no dialog";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; })) << "no dialog";
   testsupport::AttendStable(ecran);
   const testsupport::Image dialogue = ecran();
   testsupport::Xdotool({"type", "--delay", "80", "3"});
@@ -61,7 +60,7 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
   EXPECT_TRUE(testsupport::AttendChangement(ecran, tape)) << "the dialog stays";
   const auto ecrit = fs::last_write_time(chemin);
   ToucheMiseEnPage(w, "ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   ToucheMiseEnPage(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

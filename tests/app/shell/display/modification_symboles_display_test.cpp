@@ -93,7 +93,7 @@ struct SeanceChange {
   void Etape(const char* quoi, Action&& action) {
     const testsupport::Image avant = CaptureDialogue(w);
     action();
-    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }))
         << quoi << " showed nothing\n" << p.TexteErreurs();
     testsupport::AttendStable([&] { return CaptureDialogue(w); });
   }
@@ -127,7 +127,7 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
 
   const auto ecrit = fs::last_write_time(chemin);
   ToucheChange(w, "ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   // Keys are handled in order: Ctrl+Q comes after the save has ended.
   c.Quitte();
 
@@ -150,7 +150,7 @@ TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScroll
   const Window w = c.w;
   const testsupport::Image fermee = CaptureDialogue(w);
   ToucheChange(w, "F6");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != fermee.pixels; }, 8000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != fermee.pixels; }))
       << "F6 showed nothing\n" << c.p.TexteErreurs();
   testsupport::AttendStable([&] { return CaptureDialogue(w); });
   // The picker: its apply box and label, the drawn value and the scroll bar under it.
@@ -158,7 +158,7 @@ TEST_F(ModificationSymbolesDisplay, TheSplitDurationPickerDrawsTheValueItsScroll
   auto pas = [&](const char* quoi, auto&& action) {
     const testsupport::Image avant = picker();
     action();
-    EXPECT_TRUE(testsupport::AttendQue([&] { return picker().pixels != avant.pixels; }, 8000)) << quoi << " changed nothing";
+    EXPECT_TRUE(testsupport::AttendQue([&] { return picker().pixels != avant.pixels; })) << quoi << " changed nothing";
     testsupport::AttendStable(picker);
   };
   const testsupport::Image vide = picker();
@@ -203,7 +203,7 @@ TEST_F(ModificationSymbolesDisplay, TheFilterTabsScrollBarsFollowClicks) {
     auto zone = [&] { return testsupport::Capture(w, b.left, b.top, b.right - b.left, 18); };
     const testsupport::Image avant = zone();
     testsupport::Clique(w, Point{static_cast<int16_t>(b.top + 9), static_cast<int16_t>(b.right - 8)});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != avant.pixels; }, 8000)) << b.nom << ": the click changed nothing";
+    EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != avant.pixels; })) << b.nom << ": the click changed nothing";
     testsupport::AttendStable(zone);
   }
   ToucheChange(w, "Escape");

@@ -80,7 +80,7 @@ bool TrouveLignes(const Image& im, Lignes* l) {
 
 // Waits until the score area differs from `avant` and then stays the same for 600 ms (the
 // cursor's advance after a note comes some ticks later); the last capture.
-Image AttendChangementStable(Window w, const Image& avant, int ms = 8000, bool* change = nullptr) {
+Image AttendChangementStable(Window w, const Image& avant, int ms = testsupport::kAttenteMs, bool* change = nullptr) {
   Image courante = CaptureZone(w);
   const bool vu = testsupport::AttendQue([&] { return (courante = CaptureZone(w)).pixels != avant.pixels; }, ms);
   if (change) *change = vu;
@@ -141,7 +141,7 @@ Image Montre(Window w, const std::string& quoi, F action) {
   const Image avant = CaptureZone(w);
   action();
   bool change = false;
-  Image apres = AttendChangementStable(w, avant, 8000, &change);
+  Image apres = AttendChangementStable(w, avant, testsupport::kAttenteMs, &change);
   EXPECT_TRUE(change) << quoi << " changed nothing on the screen";
   return apres;
 }
@@ -294,12 +294,12 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   Image image = AttendChangementStable(w, Image{});
   // The start's own score is closed first: a new window would open beside it.
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+w"});
-  image = AttendChangementStable(w, image, 2000);
+  image = AttendChangementStable(w, image);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+n"});
-  image = AttendChangementStable(w, image, 2000);
+  image = AttendChangementStable(w, image);
   // The first model of the chooser: the piano.
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
-  image = AttendChangementStable(w, image, 2000);
+  image = AttendChangementStable(w, image);
   Lignes l;
   ASSERT_TRUE(TrouveLignes(image, &l)) << "no staff in the new score's window";
 
@@ -330,12 +330,12 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   const Image sansDialogue = fenetre();
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
-    testsupport::AttendQue([&] { return fenetre().pixels != sansDialogue.pixels; }, 3000);
+    testsupport::AttendQue([&] { return fenetre().pixels != sansDialogue.pixels; });
     testsupport::AttendStable(fenetre);
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", "Musicien"});
     testsupport::Xdotool({"key", "Return"});
-    testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
+    testsupport::AttendQue([&] { return fs::exists(chemin); });
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Musicien.vor";
   // The pointer left where the note was clicked would show the next one's preview.
@@ -373,7 +373,7 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   auto sauve = [&] {
     const auto ecrit = fs::last_write_time(chemin);
     testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-    return testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000);
+    return testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; });
   };
   for (const char* k : {"Down", "End"}) testsupport::Xdotool({"key", "--window", std::to_string(w), k});
   image = ToucheStable(w, "g");

@@ -322,7 +322,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
     testsupport::AttendQue([&] {
       liste = v.Ecran();
       return hautListe();
-    }, 3000);
+    });
     // Measured again on the list drawn whole: a look during its drawing may find a lower top.
     auto ecran = [&] { return v.Ecran(); };
     testsupport::AttendStable(ecran);

@@ -63,7 +63,7 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   // Black keys up (0x202020) with their blue names, and the grid in the grid colour.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; })) << "no keyboard";
   const Image image = ecran();
   EXPECT_GT(NbPixelsRoll(image, 0x0080F0), 5) << "no key names";
   RGBColor grille{};
@@ -107,7 +107,7 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; })) << "no keyboard";
   testsupport::AttendStable(ecran, 300);
   const Image repos = ecran();
   const Clavier clavier = ColonnesClavier(repos);
@@ -170,7 +170,7 @@ TEST_F(PianoRollDisplay, PlayingTheRollHoldsTheSoundingKeysDown) {
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; })) << "no keyboard";
   testsupport::AttendStable(ecran, 300);
   const Clavier clavier = ColonnesClavier(ecran());
   ASSERT_GT(clavier.droite, clavier.gauche);
@@ -178,9 +178,9 @@ TEST_F(PianoRollDisplay, PlayingTheRollHoldsTheSoundingKeysDown) {
   EXPECT_EQ(NbDans(ecran(), clavier, kBlancheEnfoncee), 0);
   // Every note of the score is on a white key.
   testsupport::Xdotool({"key", "--window", std::to_string(w), "space"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) > 20; }, 8000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) > 20; }))
       << "no key held down while the score plays";
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) == 0; }, 15000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDans(ecran(), clavier, kBlancheEnfoncee) == 0; }))
       << "a key stays down after the end";
   testsupport::QuitteProprement(p, w);
 }

@@ -77,8 +77,7 @@ VueCurseur TapeNoteCurseur(Window w, const XWindowAttributes& a, const VueCurseu
         v = LitCurseur(w, a);
         return v.curseur >= 0 && v.curseur != avant.curseur && v.tetes.size() > avant.tetes.size() &&
                v.curseur > v.tetes.back().right;
-      },
-      5000);
+      });
   return v;
 }
 
@@ -91,7 +90,7 @@ class PointInsertionDisplay : public testsupport::ProgrammeSousX {
     ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
     w = seance.w;
     a = seance.a;
-    testsupport::AttendQue([&] { v = LitCurseur(w, a); return v.staves.size() == 2; }, 5000);
+    testsupport::AttendQue([&] { v = LitCurseur(w, a); return v.staves.size() == 2; });
     ASSERT_EQ(v.staves.size(), 2u);
   }
   acceptance::Seance seance;

@@ -63,13 +63,11 @@ TEST_F(PreferencesDisplay, ASwitchOfTheInterfacePageIsSavedOnOk) {
   const Image fond = ecran();
   const int total = a.width * a.height;
 
-  Clique(w, titre);
-  testsupport::AttendChangement(ecran, fond, 200);  // the menu's pane
-  Clique(w, item);
+  ASSERT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the menu did not open";
   Image apres = fond;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }))
       << "no dialog\n" << p.TexteErreurs();
-  for (int essai = 0; essai < 30; ++essai) {
+  for (int essai = 0; essai < 100; ++essai) {
     Pause(300);
     Image encore = ecran();
     const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
@@ -91,21 +89,20 @@ TEST_F(PreferencesDisplay, ASwitchOfTheInterfacePageIsSavedOnOk) {
 
   const Image themes = ecran();
   Clique(w, dans(kPageSuivante));
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), themes) > 3000; }, 5000))
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), themes) > 3000; }))
       << "the page did not change";
   testsupport::AttendStable(ecran);
   const Image interface = ecran();
   Clique(w, dans(kSelecteursSysteme));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), interface) > 20; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), interface) > 20; }))
       << "the box did not change";
   testsupport::AttendStable(ecran);
   fs::remove(cfg);
   Clique(w, dans(kOK));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg) && Valeur(Texte(cfg), "UseSystemFileSelectors") != ""; },
-                                     5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg) && Valeur(Texte(cfg), "UseSystemFileSelectors") != ""; }))
       << "GENERAL.CFG not written\n" << p.TexteErreurs();
   EXPECT_EQ(Valeur(Texte(cfg), "UseSystemFileSelectors"), "1");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }))
       << "the dialog stays";
   testsupport::QuitteProprement(p, w);
 }

@@ -106,7 +106,7 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
   p.Lance();
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
   AttendCalme(w);
   // The window is fitted to its content: the full width of the screen below the menu bar.
   XWindowAttributes a{};
@@ -166,7 +166,7 @@ std::string SecondDepartRemetUnChemin(Programme& premier) {
   // A real score: a file that is not one would be refused with a message to answer.
   EXPECT_TRUE(testsupport::EcritPartitionPiano(chemin, 2));
   second.Lance({chemin});
-  EXPECT_TRUE(second.Attend(10000)) << "the second start still runs";
+  EXPECT_TRUE(second.Attend(testsupport::kAttenteMs)) << "the second start still runs";
   EXPECT_EQ(second.status, 0) << second.TexteErreurs();
   EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
   EXPECT_TRUE(AttendQue([&] { return Contient(premier.TexteSortie(), "[" + chemin + "]"); })) << premier.TexteSortie();
@@ -219,10 +219,10 @@ struct AutreServeurX {
   }
 };
 
-// The windows of the program's title on a display, once there are `n` (10 s at most).
+// The windows of the program's title on a display, once there are `n`.
 std::vector<Window> AttendFenetres(Display* d, size_t n) {
   std::vector<Window> w;
-  AttendQue([&] { return (w = testsupport::FenetresDeTitre(d, kTitre)).size() >= n; }, 10000);
+  AttendQue([&] { return (w = testsupport::FenetresDeTitre(d, kTitre)).size() >= n; });
   return w;
 }
 
@@ -284,7 +284,7 @@ bool LanceJusquAFin(Programme& p, const std::string& installation) {
   p.wixel = installation + "/";
   p.Prepare();
   p.Lance();
-  for (auto t = Clock::now(); MsDepuis(t) < 20000;) {
+  for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs;) {
     if (Window w = p.Fenetre(200)) {
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
@@ -307,7 +307,7 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     Window w = p.Fenetre();
     ASSERT_NE(w, 0u) << p.TexteErreurs();
     // The message is an alert: Return answers it and the start goes on.
-    for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) {
+    for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs && p.TexteSortie().find("Init time") == std::string::npos;) {
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
       AttendQue([&] { return p.TexteSortie().find("Init time") != std::string::npos; }, 1000);
@@ -359,7 +359,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   p.Lance();
   Window w = 0;
   double montre = -1, barre = -1, partition = -1;
-  for (auto t = Clock::now(); MsDepuis(t) < 20000 && partition < 0; Pause(5)) {
+  for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs && partition < 0; Pause(5)) {
     if (!w) w = Programme::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre);
     if (!w) continue;
     XWindowAttributes a;
@@ -441,12 +441,9 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
     shift.Relache();
     ASSERT_NE(w, 0u) << p.TexteErreurs();
     ASSERT_NE(p.TexteSortie().find("Init time"), std::string::npos) << p.TexteErreurs();
-    bool barre = false;
-    for (auto t = Clock::now(); MsDepuis(t) < 3000 && !barre; Pause(20)) barre = FenetreDessinee(w);
-    EXPECT_TRUE(barre);
-    bool document = false;
-    for (auto t = Clock::now(); MsDepuis(t) < (c.document ? 3000 : 500) && !document; Pause(20))
-      document = DocumentDessine(w);
+    EXPECT_TRUE(AttendQue([&] { return FenetreDessinee(w); }));
+    // Without a document, half a second shows none comes.
+    const bool document = AttendQue([&] { return DocumentDessine(w); }, c.document ? testsupport::kAttenteMs : 500);
     EXPECT_EQ(document, c.document);
 
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
@@ -488,7 +485,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
 
   // Select all tints the staves; undo brings them back as drawn then, selection and all.
   ASSERT_TRUE(Touche(w, "ctrl+a"));
-  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels != portees.pixels; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels != portees.pixels; }))
       << "select all drew no selection";
   testsupport::AttendStable([&] { return CapturePortees(w); });
   const testsupport::Image choisies = CapturePortees(w);
@@ -501,16 +498,16 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   EXPECT_NE(marque.pixels, titre.pixels);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_title_modified", marque, 8, 20));
   ASSERT_TRUE(Touche(w, "ctrl+z"));
-  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == choisies.pixels; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == choisies.pixels; }))
       << "undo did not bring the staves back as drawn";
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "Delete"));
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(chemin) != 0;) Pause(50);
+  AttendQue([&] { return NotesDuFichier(chemin) == 0; });
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_EQ(NomsDuDossier(scores.path), (std::vector<std::string>{"Etude.vor", "Etude.vor.bak"}));
   EXPECT_TRUE(testsupport::ReadFileText(scores.path + "/Etude.vor.bak") == avant) << "the backup is not the previous file";
-  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }))
       << "the saved document's title keeps its mark";
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
@@ -565,8 +562,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
     if (e.is_regular_file()) fichiers.push_back(e.path().filename().string());
   EXPECT_EQ(fichiers, (std::vector<std::string>{"Etude.vor"}));
 
-  Clique(w, menu.titre);
-  Clique(w, menu.ouvrir);
+  ASSERT_TRUE(ChoisitMenu(w, menu.titre, menu.ouvrir)) << "the File menu did not open";
   // The selector drawn (many shades where the desk has two).
   ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, 100, 100, 1000, 400); })) << "no file selector";
   auto selecteur = [&] { return Capture(w, 100, 100, 1000, 400); };
@@ -579,10 +575,10 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
     // Return once the selector shows the file picked by the typed letters.
     const testsupport::Image liste = selecteur();
     testsupport::Xdotool({"type", "--delay", "80", "Et"});
-    testsupport::AttendChangement(selecteur, liste, 0, 3000);
+    testsupport::AttendChangement(selecteur, liste, 0);
     testsupport::AttendStable(selecteur);
     testsupport::Xdotool({"key", "Return"});
-    ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
+    ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; });
   }
   ASSERT_TRUE(ouvert) << "File > Open... opened no window";
   AttendCalme(w);
@@ -590,7 +586,9 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   ASSERT_TRUE(AttendDocument(w, false));
+  const testsupport::Image sansMenu = Capture(w, menu.recents.h - 20, menu.recents.v - 4, 40, 8);
   Clique(w, menu.titre);
+  ASSERT_TRUE(testsupport::AttendMenuSur(w, menu.recents, sansMenu)) << "the File menu did not open";
   Deplace(w, menu.recents);
   Deplace(w, Point{menu.recents.v, static_cast<int16_t>(menu.premierRecent.h - 30)});
   Clique(w, menu.premierRecent);
@@ -680,7 +678,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
   shift.Relache();
-  for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
+  AttendQue([&] { return Contient(p.TexteSortie(), "[" + modifie + "]"); });
   AttendCalme(w);
   // Each key's change drawn before the next (a busy program may read them late).
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+a"));
@@ -749,7 +747,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   // The modified score is in front under its own name: a save writes its changes there.
   AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(modifie) != 0;) Pause(50);
+  AttendQue([&] { return NotesDuFichier(modifie) == 0; });
   EXPECT_EQ(NotesDuFichier(modifie), 0);
   EXPECT_EQ(NotesDuFichier(sauve), 32);
   // Closed, it leaves the saved score in front, opened from its own file: emptied and saved
@@ -758,7 +756,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+x"));
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(sauve) != 0;) Pause(50);
+  AttendQue([&] { return NotesDuFichier(sauve) == 0; });
   EXPECT_EQ(NotesDuFichier(sauve), 0) << "the saved score did not come back";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(r.Attend(60000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();

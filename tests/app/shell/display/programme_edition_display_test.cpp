@@ -86,10 +86,9 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   PointMenu accroche{1005, 3};
   RectanglesTitres(static_cast<int16_t>(a.width), nullptr, nullptr, &accroche);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, accroche.titre);
-  Clique(w, accroche.point);
+  ASSERT_TRUE(ChoisitMenu(w, accroche.titre, accroche.point)) << "the menu did not open";
   const std::string general = p.DossierUtilisateur() + "/GENERAL.CFG";
-  EXPECT_TRUE(AttendQue([&] { return fs::exists(general); }, 3000)) << "no GENERAL.CFG after a preference change";
+  EXPECT_TRUE(AttendQue([&] { return fs::exists(general); })) << "no GENERAL.CFG after a preference change";
 
   const testsupport::Image titre = CaptureTitre(w);
   ASSERT_TRUE(Touche(w, "ctrl+n"));
@@ -131,7 +130,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", "Notes"});
     testsupport::Xdotool({"key", "Return"});
-    AttendQue([&] { return fs::exists(chemin); }, 2000);
+    AttendQue([&] { return fs::exists(chemin); });
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Notes.vor";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
@@ -155,9 +154,9 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   q.AttendFinDemarrage();
   AttendCalme(w);
   for (const char* k : {"Down", "End", "g", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
-  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1).size() == attendues.size() + 1; }, 3000));
+  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1).size() == attendues.size() + 1; }));
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
-  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }, 3000));
+  EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(q.Attend(60000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
   EXPECT_EQ(q.status, 0) << q.TexteErreurs();
@@ -251,7 +250,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
     });
     return signatures.size() == 5;
   };
-  EXPECT_TRUE(AttendQue(lit, 3000)) << signatures.size() << " measures";
+  EXPECT_TRUE(AttendQue(lit)) << signatures.size() << " measures";
   EXPECT_EQ(signatures, (std::vector<std::pair<int, int>>{{4, 4}, {2, 4}, {4, 4}, {4, 4}, {4, 4}}));
   EXPECT_EQ(NotesDuFichier(chemin), 32);
 
@@ -362,8 +361,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
   // Score > Play or stop (Score > Play opens the solo staves dialog over the panes).
   PointMenu jouer{1004, 19};
   RectanglesTitres(largeur, nullptr, nullptr, &jouer);
-  Clique(w, jouer.titre);
-  Clique(w, jouer.point);
+  ASSERT_TRUE(ChoisitMenu(w, jouer.titre, jouer.point)) << "the menu did not open";
   AttendCalme(w);
   // The right arrow at the right end of the right pane's bar, held until three steps have
   // gone by (ten seconds at most).
@@ -404,8 +402,7 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   AttendCalme(w);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, recherche.titre);
-  Clique(w, recherche.point);
+  ASSERT_TRUE(ChoisitMenu(w, recherche.titre, recherche.point)) << "the menu did not open";
   ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
       << p.TexteErreurs();
   AttendCalme(w);
@@ -425,7 +422,7 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   testsupport::Image fenetre = captureRecherche();
   EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); })) << p.TexteErreurs();
   // The page opens from the manual's copy in the user's preferences folder, which holds it.
   const std::string ouvert = testsupport::ReadFileText(trace);
   const std::string page = "/docs/English/menu_score.htm\n";
@@ -450,8 +447,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   AttendCalme(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Clique(w, forum.titre);
-  Clique(w, forum.point);
+  ASSERT_TRUE(ChoisitMenu(w, forum.titre, forum.point)) << "the menu did not open";
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); })) << p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
@@ -597,7 +593,7 @@ TEST_F(ProgrammeDisplay, TheSingleDocumentModeStartsFromItsSettingsAndReportsIts
     p.Prepare();
     p.Lance();
     bool fenetre = false;
-    for (auto t = Clock::now(); MsDepuis(t) < 15000 && p.pid > 0; Pause(5)) {
+    for (auto t = Clock::now(); MsDepuis(t) < testsupport::kAttenteMs && p.pid > 0; Pause(5)) {
       fenetre = fenetre || testsupport::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre) != 0 ||
                 testsupport::FenetreDeTitre(testsupport::OutsideDisplay(), "My App") != 0;
       p.Attend(1);
@@ -768,7 +764,7 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   ASSERT_TRUE(Touche(w, "ctrl+g"));
   auto page = [&] { return Capture(w, 0, 44, largeur, a.height - 44 - 20); };
   LignesMarges avant;
-  ASSERT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(avant = LignesMarges{})); }, 5000))
+  ASSERT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(avant = LignesMarges{})); }))
       << "no margin lines in the page view";
   // 3 cm of top margin give the pixels of a centimetre.
   const double cm = (avant.marge - avant.haut) / 3.0;
@@ -778,23 +774,23 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Glisse(w, Point{v, static_cast<int16_t>(depart)}, Point{v, static_cast<int16_t>(arrivee)}, 4);
   LignesMarges apres;
-  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(apres = LignesMarges{})) && std::abs(apres.x - arrivee) <= 1; }, 5000))
+  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(apres = LignesMarges{})) && std::abs(apres.x - arrivee) <= 1; }))
       << "the margin line stayed at " << apres.x << ", not at " << arrivee;
 
   const auto ecrit = fs::last_write_time(chemin);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
-  AttendQue([&] { return std::abs(MargeDroiteDuFichier(chemin) - 400) <= 4; }, 3000);
+  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "Ctrl+S saved nothing";
+  AttendQue([&] { return std::abs(MargeDroiteDuFichier(chemin) - 400) <= 4; });
   EXPECT_NEAR(MargeDroiteDuFichier(chemin), 400, 4);
 
   ASSERT_TRUE(Touche(w, "ctrl+z"));
   LignesMarges annule;
-  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(annule = LignesMarges{})) && std::abs(annule.x - depart) <= 1; }, 5000))
+  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(annule = LignesMarges{})) && std::abs(annule.x - depart) <= 1; }))
       << "undo left the margin line at " << annule.x;
   const auto ecrit2 = fs::last_write_time(chemin);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit2; }, 5000)) << "Ctrl+S saved nothing";
-  AttendQue([&] { return MargeDroiteDuFichier(chemin) == 300; }, 3000);
+  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit2; })) << "Ctrl+S saved nothing";
+  AttendQue([&] { return MargeDroiteDuFichier(chemin) == 300; });
   EXPECT_EQ(MargeDroiteDuFichier(chemin), 300);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));

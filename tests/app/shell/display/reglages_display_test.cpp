@@ -89,7 +89,7 @@ TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   ToucheReglages(w, "Delete");
   const auto ecrit = fs::last_write_time(chemin);
   ToucheReglages(w, "ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   ToucheReglages(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

@@ -63,7 +63,7 @@ std::string Enregistre(testsupport::Programme& p, Window w, const std::string& n
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", nom});
     testsupport::Xdotool({"key", "Return"});
-    testsupport::AttendQue([&] { return fs::exists(chemin); }, 2000);
+    testsupport::AttendQue([&] { return fs::exists(chemin); });
   }
   return chemin;
 }
@@ -103,11 +103,11 @@ TEST_F(ProprietesSymboleProgramme, TheCaretOpensTheDialogAndOkIsOneUndoStep) {
   EXPECT_TRUE(testsupport::AttendQue([&] {
     const std::vector<NoteLue> n = testsupport::NotesPortee(chemin, 1);
     return n.size() == 3 && n[0].pitch == 72 && n[1].pitch == 74 && n[2].pitch == hauteur;
-  }, 4000)) << Texte(testsupport::NotesPortee(chemin, 1)) << p.TexteErreurs();
+  })) << Texte(testsupport::NotesPortee(chemin, 1)) << p.TexteErreurs();
   // One undo step takes both notes back.
   ASSERT_TRUE(Frappe(w, "ctrl+z"));
   ASSERT_TRUE(Frappe(w, "ctrl+s", -1));
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NotesPortee(chemin, 1) == avant; }, 4000));
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NotesPortee(chemin, 1) == avant; }));
   ASSERT_TRUE(Frappe(w, "ctrl+q", -1));
   ASSERT_TRUE(p.Attend(60000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

@@ -64,11 +64,11 @@ TEST_F(SaisieX11, AClickWithoutTheKeyboardFocusIsHandledAndTakesIt) {
   XGetInputFocus(testsupport::OutsideDisplay(), &focus, &revert);
   ASSERT_NE(focus, w);
   testsupport::Clique(w, kFrancais);
-  EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == 0; }, 8000)) << "French was not chosen";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == 0; })) << "French was not chosen";
   EXPECT_TRUE(testsupport::AttendQue([&] {
     XGetInputFocus(testsupport::OutsideDisplay(), &focus, &revert);
     return focus == w;
-  }, 3000)) << "the click did not take the keyboard focus";
+  })) << "the click did not take the keyboard focus";
   testsupport::QuitteProprement(p, w);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SaisieX11, TabAndTheArrowsMoveTheLanguageDialogsDefaultButton) {
     std::vector<std::string> touches = {"key", "--delay", "150"};
     touches.insert(touches.end(), c.touches.begin(), c.touches.end());
     Xdotool(touches);
-    EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == c.langue; }, 8000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == c.langue; }))
         << c.touches[0] << ": language " << LangueEcrite(p);
     testsupport::QuitteProprement(p, w);
   }
@@ -130,7 +130,7 @@ TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
            "c", "5", "e"});
   const auto ecrit = fs::last_write_time(chemin);
   Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "Ctrl+S saved nothing";
   testsupport::QuitteProprement(p, w);
   // Start, letter's pitch, length and accidental code (2 none, 1 sharp, 3 flat) of each note.
   struct Note {

@@ -70,10 +70,8 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   // Views work in the page view.
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPartition, kItemModePage, &titre, &item));
   const Image defilee = ecran();
-  Clique(w, titre);
-  testsupport::AttendChangement(ecran, defilee, 200);  // the menu's pane
-  Clique(w, item);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), defilee) > 1000; }, 5000))
+  ASSERT_TRUE(testsupport::ChoisitMenu(w, titre, item)) << "the Score menu did not open";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), defilee) > 1000; }))
       << "no page view";
   testsupport::AttendStable(ecran, 300);
   const Image fond = ecran();
@@ -83,7 +81,7 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < a.width * a.height / 50; }, 5000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < a.width * a.height / 50; }))
         << key;
   };
 
@@ -93,7 +91,7 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   auto liste = [&] { return testsupport::Capture(w, o.h + 218, o.v + 34, 160, 160); };
   const Image vide = liste();
   clic(o, kVueParPortee);
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(liste(), vide) > 40; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(liste(), vide) > 40; }))
       << "the list shows no view";
   ferme("Return");
 
@@ -103,17 +101,17 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   const Image dialogue = ecran();
   clic(o, kToutSupprimer);
   // The question, accepted with Return, empties the list.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 400; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 400; }))
       << "no question";
   testsupport::AttendStable(ecran);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(liste(), vide) < 40; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(liste(), vide) < 40; }))
       << "Delete all left the list";
   ferme("Escape");
 
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; })) << "nothing saved";
   testsupport::QuitteProprement(p, w);
   EXPECT_EQ(VuesDuFichier(chemin), nom + ":1");
 }
