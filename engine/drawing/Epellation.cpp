@@ -207,17 +207,18 @@ void AppliqueNotesLiees(PorteeHandle staff, const ArmureRecord* key, const Evene
   }
 }
 
+// graces false: the caller knows the event carries none, its slot is not read.
 void AppliqueAlterationsEvenement(PorteeHandle staff, const ArmureRecord* key,
-                                  const EvenementRecord& ev, int32_t mode) {
+                                  const EvenementRecord& ev, int32_t mode, bool graces = true) {
   if (ev.pitch < 0 || mode < 1) return;
-  AppliqueNotesLiees(staff, key, ev, 0);
+  if (graces) AppliqueNotesLiees(staff, key, ev, 0);
   if (mode >= 2 && !(ev.notation & AltSansEffet)) {
     uint8_t acc;
     int32_t step;
     Epelle(key, ev.pitch, static_cast<uint8_t>(ev.notation), &acc, &step);
     Enregistre(step, acc);
   }
-  if (mode >= 3) AppliqueNotesLiees(staff, key, ev, 1);
+  if (graces && mode >= 3) AppliqueNotesLiees(staff, key, ev, 1);
 }
 
 bool Seule(PorteeHandle staff, int16_t* tete, int16_t* fin) {
@@ -271,9 +272,9 @@ void Fusionne(PartitionHandle score, int16_t tete, int16_t fin, const ArmureReco
 // The note's spelling once the key holds the bar before its chord: the tied notes of the chord
 // from r on are applied first.
 uint8_t EpelleDansAccord(PorteeHandle staff, int32_t r, ArmureRecord* key, const EvenementRecord* note,
-                         int16_t* step, uint8_t* displayed) {
+                         int16_t* step, uint8_t* displayed, bool graces = true) {
   const int32_t nb = Nb(staff);
-  for (int32_t j = r; j < nb; ++j) {
+  for (int32_t j = r; graces && j < nb; ++j) {
     const EvenementRecord e = Ev(staff, j);
     if (e.pitch >= 0) AppliqueNotesLiees(staff, key, e, 0);
     if (!(e.flags & EvtChaine)) break;
@@ -462,7 +463,7 @@ int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle sta
     const EvenementRecord e = Ev(staff, j);
     const bool finie = static_cast<int64_t>(GetDebutEvenement(staff, j)) + e.duration <= time;
     finies = finies && finie;
-    AppliqueAlterationsEvenement(staff, &key, e, finie ? 3 : 2);
+    AppliqueAlterationsEvenement(staff, &key, e, finie ? 3 : 2, !suivi->sansAppogiatures);
   }
   if (finies) {
     suivi->staff = staff;
@@ -477,7 +478,7 @@ int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle sta
   } else {
     suivi->staff = nullptr;
   }
-  return EpelleDansAccord(staff, r, &key, note, step, displayed);
+  return EpelleDansAccord(staff, r, &key, note, step, displayed, !suivi->sansAppogiatures);
 }
 
 int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time) {

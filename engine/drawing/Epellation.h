@@ -67,6 +67,8 @@ struct SuiviAlterations {
   int8_t hauteurAvant = 0;
   ArmureRecord key{};
   uint8_t table[kNbPasAlterations] = {};
+  // Set by a caller that knows no event of the staff carries grace notes: their slots go unread.
+  bool sansAppogiatures = false;
 };
 int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
                                        int16_t* step, uint8_t* displayed, int32_t eventIndex, int32_t time);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 #include "engine/links/ScoreLinks.h"
@@ -26,6 +27,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
+#include "toolkit/core/StateResets.h"
 
 namespace {
 
@@ -341,6 +343,49 @@ int32_t CodeTete(const char* t, bool* formes) {
   return -1;
 }
 
+// The steps the key gave the last notes read on each staff, kept while the notes go in (that
+// changes neither the measures nor the staves' keys): a tie's start is most often among them.
+struct DegreLuGarde {
+  PorteeHandle staff = nullptr;
+  int32_t tick = -1;
+  int8_t pitch = 0;
+  uint8_t accidental = 0;  // the low bits of the notation, which the spelling reads
+  int16_t degre = 0;
+};
+struct DegresLus {
+  bool ouverts = false;
+  std::vector<DegreLuGarde> notes;  // two a staff index, the later second
+};
+DegresLus gDegresLus;
+void ResetDegresLus() { gDegresLus = DegresLus{}; }
+[[maybe_unused]] const bool kDegresLusReset = RegisterStateReset(StateLayer::kUpper, ResetDegresLus);
+
+size_t PlaceDegresLus(PorteeHandle staff) {
+  const size_t k = 2 * static_cast<size_t>(std::max<int16_t>((*staff)->index, 0));
+  if (gDegresLus.notes.size() < k + 2) gDegresLus.notes.resize(k + 2);
+  return k;
+}
+
+void GardeDegreLu(PorteeHandle staff, int32_t tick, const EvenementRecord& ev, int16_t degre) {
+  if (!gDegresLus.ouverts || ev.pitch < 0) return;
+  const size_t k = PlaceDegresLus(staff);
+  gDegresLus.notes[k] = gDegresLus.notes[k + 1];
+  gDegresLus.notes[k + 1] = {staff, tick, ev.pitch, static_cast<uint8_t>(ev.notation & 7), degre};
+}
+
+bool DegreLu(PorteeHandle staff, int32_t tick, const EvenementRecord& ev, int16_t* degre) {
+  if (!gDegresLus.ouverts || ev.pitch < 0) return false;
+  const size_t k = PlaceDegresLus(staff);
+  for (size_t j = k + 2; j-- > k;) {
+    const DegreLuGarde& g = gDegresLus.notes[j];
+    if (g.staff == staff && g.tick == tick && g.pitch == ev.pitch && g.accidental == (ev.notation & 7)) {
+      *degre = g.degre;
+      return true;
+    }
+  }
+  return false;
+}
+
 void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& en, PorteeHandle staff, int32_t tick,
                 int32_t duree) {
   int32_t pitch, alteration;
@@ -405,8 +450,13 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& 
     int16_t step;
     uint8_t montre;
     const size_t k = static_cast<size_t>(std::max<int16_t>((*staff)->index, 0));
-    if (e.suivis.size() <= k) e.suivis.resize(k + 1);
+    if (e.suivis.size() <= k) {
+      e.suivis.resize(k + 1);
+      // Grace notes go on in the closing pass: until then only staves the score had before hold any.
+      for (SuiviAlterations& s : e.suivis) s.sansAppogiatures = im->stavesBefore == 0;
+    }
     const int32_t enVigueur = GetAlterationsCourantesSuivies(&e.suivis[k], staff, &Evts(staff)[i], &step, &montre, i, tick);
+    GardeDegreLu(staff, tick, Evts(staff)[i], step);
     EvenementRecord& n = Evts(staff)[i];
     if (ecrite == 2 && enVigueur != 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x20);
     else if (ecrite != 2 && enVigueur == 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x08);
@@ -663,7 +713,9 @@ int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n) {
   const int32_t tick = GetDebutEvenement(staff, n);
   const int32_t r = GetNoteRefPortee(staff, tick);
   // The step alone: the measure's key spells it, the accidentals in force only what it shows.
-  const int16_t d = GetDegreNoteSelonArmure(staff, &Evts(staff)[n], tick);
+  const EvenementRecord& ev = Evts(staff)[n];
+  int16_t d = 0;
+  if (!DegreLu(staff, tick, ev, &d)) d = GetDegreNoteSelonArmure(staff, &ev, tick);
   return d - 7 * FloorDiv(r, 12) - 8 - IndexDiatoniqueClasse(r);
 }
 
@@ -671,6 +723,8 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
   XMLNodeList listes = XMLSelect(im->tree, "part-list");
   if (listes.empty()) return;
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
+  gDegresLus = DegresLus{};
+  gDegresLus.ouverts = true;
   EtatPartie e;
   for (XMLNode* c : listes.front()->children()) {
     if (EgalCasseXML(c->name.c_str(), "part-group")) {
@@ -714,5 +768,6 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
     }
     XMLResolveChainedTies(im);
   }
+  gDegresLus = DegresLus{};
   PassesFinales(im);
 }

@@ -178,6 +178,53 @@ TEST_F(ImportSpansXml, TieShapesByPlacementStemsDotsAndStep) {
   }
 }
 
+// One pitch a staff tied on through three measures of a two-staff part: B#4 then C5 above, C#4
+// then Db4 below, the lower staff in the bass clef and then the treble, the key of seven sharps
+// and then seven flats. Each note's staff step, shown by its stem length and its tie's side,
+// follows its own staff's clef and its own measure's key.
+TEST_F(ImportSpansXml, EachNotesStaffStepFollowsItsStaffsClefAndItsMeasuresKey) {
+  const auto note = [](const char* step, int alter, int octave, int staff, const std::string& tie) {
+    return "<note><pitch><step>" + std::string(step) + "</step><alter>" + std::to_string(alter) + "</alter><octave>" +
+           std::to_string(octave) + "</octave></pitch><duration>8</duration><voice>1</voice><staff>" +
+           std::to_string(staff) + "</staff><stem default-y=\"10\">up</stem>" + tie + "</note>";
+  };
+  const std::string retour = "<backup><duration>8</duration></backup>";
+  const std::string debut = "<notations><tied type=\"start\"/></notations>";
+  const std::string suite = "<notations><tied type=\"stop\"/><tied type=\"start\"/></notations>";
+  const std::string fin = "<notations><tied type=\"stop\"/></notations>";
+  const std::string dieses = note("B", 1, 4, 1, debut) + retour + note("C", 1, 4, 2, debut);
+  const auto bemols = [&](const std::string& tie) { return note("C", 0, 5, 1, tie) + retour + note("D", -1, 4, 2, tie); };
+  ASSERT_TRUE(Import({"<attributes><key><fifths>7</fifths></key><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                      "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
+                          dieses,
+                      "<attributes><key><fifths>-7</fifths></key><clef number=\"2\"><sign>G</sign><line>2</line>"
+                      "</clef></attributes>" +
+                          bemols(suite),
+                      bemols(fin)},
+                     2));
+  const int32_t M = 4 * Q;
+  // Stem length 6 - 3 x step. In the treble B#4 is step -4, C5 -3 (a tie over from -3 up), D4 -9;
+  // C#4 in the bass is 2.
+  struct Cas {
+    int staff;
+    int32_t tick;
+    int pitch, longueur;
+    bool dessus;  // the tie leaving it
+  } const cas[] = {{0, 0, 72, 18, false}, {1, 0, 61, 0, true},   {0, M, 72, 15, true},
+                   {1, M, 61, 33, false}, {0, 2 * M, 72, 15, false}, {1, 2 * M, 61, 33, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.staff) + " " + std::to_string(c.tick / M));
+    const int i = At(c.staff, c.tick);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(Ev(Staff(c.staff))[i].pitch, c.pitch);
+    EXPECT_EQ(static_cast<int8_t>(Ev(Staff(c.staff))[i].rest[champs_evenement::kHauteurHampe]), c.longueur);
+    BlocLiaison bloc;
+    if (c.tick == 2 * M) continue;
+    ASSERT_TRUE(GetDonneesLiaison(Staff(c.staff), i, &bloc));
+    EXPECT_EQ(bloc.hauteur < 0, c.dessus) << bloc.hauteur;
+  }
+}
+
 TEST_F(ImportSpansXml, AStopOnANoteThatAlreadyEndsATieGetsASilentTwin) {
   // Two ties from one note to the next: the second finds both ends taken.
   ASSERT_TRUE(Import({N("C", 5, 2, Tied("start") + Tied("start")) + N("C", 5, 2, Tied("stop") + Tied("stop")) + N("D", 5, 4)}));
