@@ -461,7 +461,7 @@ struct XParTemps {
 struct XGardes {
   int profondeur = 0;
   PorteeHandle staff = nullptr;
-  int16_t resolution = 0;
+  int16_t resolution = 0, resolutionPartition = 0;
   std::vector<int32_t> x;
   XParTemps parTemps;
 };
@@ -540,17 +540,22 @@ int32_t GetXEvenement(PorteeHandle staff, int32_t n) {
   if (staff == nullptr) return 0;
   if (gXGardes.profondeur <= 0 || n < 0 || n >= (*staff)->eventCount) return XEvenementCalcule(staff, n);
   const int16_t resolution = GetZoomResolution();
+  // The xs follow the zoom and the score's own resolution (its ticks' lengths).
+  PartitionHandle score = (*staff)->score;
+  const int16_t resolutionPartition = score != nullptr ? (*score)->resolutionH : 0;
   if (gXGardes.staff != staff || gXGardes.resolution != resolution ||
+      gXGardes.resolutionPartition != resolutionPartition ||
       gXGardes.x.size() != static_cast<size_t>((*staff)->eventCount)) {
     gXGardes.staff = staff;
     gXGardes.resolution = resolution;
+    gXGardes.resolutionPartition = resolutionPartition;
     gXGardes.x.assign(static_cast<size_t>((*staff)->eventCount), INT32_MIN);
   }
   int32_t& x = gXGardes.x[static_cast<size_t>(n)];
   if (x != INT32_MIN) return x;
   // The staves share their times' measures and xs (INT32_MIN, an empty slot, is not kept).
   XTemps* garde = nullptr;
-  if (PartitionHandle score = (*staff)->score; score != nullptr) {
+  if (score != nullptr) {
     const int32_t debut = GetDebutEvenement(staff, n);
     if (debut != INT32_MIN) garde = XTempsGarde(score, resolution, debut);
   }

@@ -613,6 +613,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
     bool repris;   // page view: the last page is the earlier one, taken back
     bool mesures;  // the measure count changes
     bool annule = false;  // its undo step is undone from the edited measure too
+    bool reprisStrict = false;  // under strict measures the last page is taken back as well
   };
   constexpr int32_t kMesure = 161280;
   const Cas cas[] = {
@@ -624,7 +625,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
          Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 61));
          ExecuteCommandeEdition(d, -985, nullptr, false, 0);
        },
-       false, false, true},
+       false, false, true, true},
       {"paste over every staff, a measure made for it",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
@@ -680,82 +681,89 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
        },
        false, true},
   };
-  for (const bool pages : {true, false}) {
-    for (const Cas& c : cas) {
-      SCOPED_TRACE(std::string(c.nom) + (pages ? ", page view" : ", score view"));
-      DocumentPartition* d = Document();
-      ASSERT_NE(d, nullptr);
-      PartitionHandle score = d->currentScore;
-      ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
-      if (pages != IsDocVueMode1(d)) BasculeVueMode1(d);
-      ASSERT_EQ((*score)->viewKind != 0, pages);
-      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-      const int16_t mesures = (*score)->measureCount;
-      const int32_t nbPages = pages ? NbEntreesMiseEnPage(score) : 0;
-      ASSERT_TRUE(!pages || nbPages > 4);
-      const Handle premiere = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
-      const Handle derniere = pages ? GetEntreeMiseEnPage(score, nbPages - 1)->items : nullptr;
-      std::vector<int32_t> xAvant;
-      for (int32_t m = 0; m < 50; ++m) xAvant.push_back(MesureTable(score, m).xDebut);
-      const auto avant = Pages(score);
-      std::vector<int32_t> xAvantTout;
-      for (int32_t m = 0; m < (*score)->measureCount; ++m) xAvantTout.push_back(MesureTable(score, m).xDebut);
+  // The menu paste keeps the strict-measures setting as it is (shipped on): with it, the
+  // pasted measure keeps its length and the breaks after it.
+  for (const bool strict : {false, true}) {
+    for (const bool pages : {true, false}) {
+      for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.nom) + (pages ? ", page view" : ", score view") +
+                     (strict ? ", strict measures" : ""));
+        SetEditeMesureStrict(strict);
+        DocumentPartition* d = Document();
+        ASSERT_NE(d, nullptr);
+        PartitionHandle score = d->currentScore;
+        ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+        if (pages != IsDocVueMode1(d)) BasculeVueMode1(d);
+        ASSERT_EQ((*score)->viewKind != 0, pages);
+        RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        const int16_t mesures = (*score)->measureCount;
+        const int32_t nbPages = pages ? NbEntreesMiseEnPage(score) : 0;
+        ASSERT_TRUE(!pages || nbPages > 4);
+        const Handle premiere = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
+        const Handle derniere = pages ? GetEntreeMiseEnPage(score, nbPages - 1)->items : nullptr;
+        std::vector<int32_t> xAvant;
+        for (int32_t m = 0; m < 50; ++m) xAvant.push_back(MesureTable(score, m).xDebut);
+        const auto avant = Pages(score);
+        std::vector<int32_t> xAvantTout;
+        for (int32_t m = 0; m < (*score)->measureCount; ++m) xAvantTout.push_back(MesureTable(score, m).xDebut);
 
-      c.commande(d);
-      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-      const bool mesuresChangees = (*score)->measureCount != mesures;
-      EXPECT_EQ(mesuresChangees, c.mesures);
-      std::vector<int32_t> xApres;
-      for (int32_t m = 0; m < 50; ++m) xApres.push_back(MesureTable(score, m).xDebut);
-      EXPECT_EQ(xApres, xAvant);
-      const auto partiel = Pages(score);
-      std::vector<int32_t> x;
-      for (int32_t m = 0; m < (*score)->measureCount; ++m) x.push_back(MesureTable(score, m).xDebut);
-      if (pages) {
-        EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, premiere);
-        EXPECT_EQ(GetEntreeMiseEnPage(score, NbEntreesMiseEnPage(score) - 1)->items == derniere, c.repris);
-      }
-      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-      if (pages) {
-        EXPECT_EQ(Pages(score), partiel);
-      }
-      std::vector<int32_t> xEntier;
-      for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntier.push_back(MesureTable(score, m).xDebut);
-      EXPECT_EQ(xEntier, x);
-      if (c.annule) {
-        // Undone, then redone: the pages before the edited system stay, and each layout is
-        // the one before the command, then after it, as a whole layout gives it.
-        const auto avantCommande = std::make_pair(avant, xAvantTout);
-        const auto apresCommande = std::make_pair(partiel, x);
-        for (const bool refait : {false, true}) {
-          SCOPED_TRACE(refait ? "redone" : "undone");
-          const Handle gardee = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
-          if (refait)
-            RedoNextStep(d);
-          else
-            UndoLastStep(d, 0);
-          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-          const auto& attendu = refait ? apresCommande : avantCommande;
-          if (pages) {
-            EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, gardee);
-            EXPECT_EQ(Pages(score), attendu.first);
-          }
-          std::vector<int32_t> xDefait;
-          for (int32_t m = 0; m < (*score)->measureCount; ++m) xDefait.push_back(MesureTable(score, m).xDebut);
-          EXPECT_EQ(xDefait, attendu.second);
-          InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-          if (pages) {
-            EXPECT_EQ(Pages(score), attendu.first);
-          }
-          std::vector<int32_t> xEntierDefait;
-          for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntierDefait.push_back(MesureTable(score, m).xDebut);
-          EXPECT_EQ(xEntierDefait, attendu.second);
+        c.commande(d);
+        RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        const bool mesuresChangees = (*score)->measureCount != mesures;
+        EXPECT_EQ(mesuresChangees, c.mesures);
+        std::vector<int32_t> xApres;
+        for (int32_t m = 0; m < 50; ++m) xApres.push_back(MesureTable(score, m).xDebut);
+        EXPECT_EQ(xApres, xAvant);
+        const auto partiel = Pages(score);
+        std::vector<int32_t> x;
+        for (int32_t m = 0; m < (*score)->measureCount; ++m) x.push_back(MesureTable(score, m).xDebut);
+        if (pages) {
+          EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, premiere);
+          EXPECT_EQ(GetEntreeMiseEnPage(score, NbEntreesMiseEnPage(score) - 1)->items == derniere,
+                    c.repris || (strict && c.reprisStrict));
         }
+        InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+        if (pages) {
+          EXPECT_EQ(Pages(score), partiel);
+        }
+        std::vector<int32_t> xEntier;
+        for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntier.push_back(MesureTable(score, m).xDebut);
+        EXPECT_EQ(xEntier, x);
+        if (c.annule) {
+          // Undone, then redone: the pages before the edited system stay, and each layout is
+          // the one before the command, then after it, as a whole layout gives it.
+          const auto avantCommande = std::make_pair(avant, xAvantTout);
+          const auto apresCommande = std::make_pair(partiel, x);
+          for (const bool refait : {false, true}) {
+            SCOPED_TRACE(refait ? "redone" : "undone");
+            const Handle gardee = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
+            if (refait)
+              RedoNextStep(d);
+            else
+              UndoLastStep(d, 0);
+            RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+            const auto& attendu = refait ? apresCommande : avantCommande;
+            if (pages) {
+              EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, gardee);
+              EXPECT_EQ(Pages(score), attendu.first);
+            }
+            std::vector<int32_t> xDefait;
+            for (int32_t m = 0; m < (*score)->measureCount; ++m) xDefait.push_back(MesureTable(score, m).xDebut);
+            EXPECT_EQ(xDefait, attendu.second);
+            InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+            RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+            if (pages) {
+              EXPECT_EQ(Pages(score), attendu.first);
+            }
+            std::vector<int32_t> xEntierDefait;
+            for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntierDefait.push_back(MesureTable(score, m).xDebut);
+            EXPECT_EQ(xEntierDefait, attendu.second);
+          }
+        }
+        FermeDocument(d);
+        docs.clear();
       }
-      FermeDocument(d);
-      docs.clear();
     }
   }
 }

@@ -243,6 +243,29 @@ TEST_F(TimeGeometry, HeldXsAreSharedByTimeAndKeepEachEventsOwn) {
   EXPECT_EQ(xs(b), apres);
 }
 
+// The score's own resolution sets the lengths of its ticks: a change of it while the xs are
+// held (the zoom staying) reads the new xs, not the kept ones.
+TEST_F(TimeGeometry, HeldXsFollowTheScoresResolution) {
+  PorteeHandle a = AddStaff({{60, kMesure / 2}, {62, kMesure / 2}, {64, kMesure}});
+  auto xs = [a] {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < (*a)->eventCount; ++i) v.push_back(GetXEvenement(a, i));
+    return v;
+  };
+  const int16_t avant = (*score)->resolutionH;
+  const std::vector<int32_t> ecran = xs();
+  (*score)->resolutionH = static_cast<int16_t>(2 * avant);
+  const std::vector<int32_t> double_ = xs();
+  (*score)->resolutionH = avant;
+  ASSERT_NE(double_, ecran);
+  const XEvenementsFiges figes;
+  EXPECT_EQ(xs(), ecran);
+  (*score)->resolutionH = static_cast<int16_t>(2 * avant);
+  EXPECT_EQ(xs(), double_);
+  (*score)->resolutionH = avant;
+  EXPECT_EQ(xs(), ecran);
+}
+
 // Five bars 200 units apart at 100 % (points are view units); a staff of quarters with ids.
 class Ancrages : public ScoreFixture {
  protected:

@@ -570,6 +570,12 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     return differents <= 60;
   }, 4 * testsupport::kAttenteMs);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box", haut(), 8, 60));
+  // The credits scroll once the box's own loop runs, the loop that takes the keys.
+  auto toute = [&] {
+    return Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, boite.bottom - boite.top);
+  };
+  const testsupport::Image dessinee = toute();
+  EXPECT_TRUE(AttendQue([&] { return toute().pixels != dessinee.pixels; })) << "the credits did not scroll";
   ASSERT_TRUE(Touche(w, "Escape"));
   // A loaded machine draws the desk under the box again slowly.
   EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; },
