@@ -99,7 +99,7 @@ TEST_F(Acceptance, AViolinAddedInTheStavesDialogPlaysTheViolin) {
   const Image choix = s.AttendStable();
   const Point okChoix = CentreBoutonParDefautBas(choix, 30);
   ASSERT_GE(okChoix.h, 0) << "the chooser shows no OK button";
-  ASSERT_TRUE(s.Clic(Decale(okChoix, Point{-30, -474}))) << "Staves... opened nothing";
+  ASSERT_TRUE(s.Clic(Decale(okChoix, Point{-60, -474}))) << "Staves... opened nothing";
   const Image portees = s.AttendStable();
   const Point ok = CentreBoutonParDefautBas(portees, 30);
   ASSERT_GT(ok.v, okChoix.v) << "no Staves dialog below the chooser";
