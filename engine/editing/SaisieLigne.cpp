@@ -299,14 +299,20 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   // Items: the bar's notes and rests with their x from the bar's start.
   c->nbItems = 0;
   if (score != nullptr) {
-    const int32_t t0 = GetTempsDebutMesure(score, c->mesure), x0 = GetXOfTemps(score, t0);
+    const int32_t t0 = GetTempsDebutMesure(score, c->mesure);
     const int32_t fin = GetXDebutMesure(score, c->mesure + 1) - GetXDebutMesure(score, c->mesure);
     PositionSyllabe temps[kPositionsSyllabesMax];
     const int32_t n = std::min<int32_t>(CollectLineItems(temps, c->staff, c->kind, c->mesure, false), kItemsSaisieMax);
+    // The bar's start first, then its items' times.
+    int32_t ts[kItemsSaisieMax + 1], xs[kItemsSaisieMax + 1];
+    ts[0] = t0;
+    for (int32_t i = 0; i < n; ++i) ts[i + 1] = t0 + temps[i].temps;
+    GetXsOfTempsMesure(score, c->mesure, ts, n + 1, xs);
+    const int32_t x0 = xs[0];
     for (int32_t i = 0; i < n; ++i) {
       ItemSaisie& it = c->items[i];
       it.temps = temps[i].temps;
-      it.x = GetXOfTemps(score, t0 + it.temps) - x0;
+      it.x = xs[i + 1] - x0;
       it.xEcran = c->doc != nullptr && !c->largeursSeules ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
     }
     for (int32_t i = 0; i < n; ++i) {
