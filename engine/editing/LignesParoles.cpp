@@ -634,6 +634,8 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     StylesBlocSaisie styles;
     c->stylesBloc = &styles;
     c->largeursSeules = 1;
+    LargeursCaracteres largeurs;
+    c->largeursCar = &largeurs;
     // Without a text of the line, no bar holds a syllable to make room for.
     for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
@@ -645,6 +647,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     }
     c->index = nullptr;
     c->stylesBloc = nullptr;
+    c->largeursCar = nullptr;
     LibereContexteSaisie(c);
   }
   RestaureAncresObjets(score);
