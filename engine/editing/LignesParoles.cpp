@@ -634,6 +634,8 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     StylesBlocSaisie styles;
     c->stylesBloc = &styles;
     c->largeursSeules = 1;
+    LargeursCaracteres largeurs;
+    c->largeursCar = &largeurs;
     // Without a text of the line, no bar holds a syllable to make room for.
     for (int32_t i = 0; i < n && !index.blocs.empty(); ++i) {
       const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
@@ -645,6 +647,7 @@ bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
     }
     c->index = nullptr;
     c->stylesBloc = nullptr;
+    c->largeursCar = nullptr;
     LibereContexteSaisie(c);
   }
   RestaureAncresObjets(score);
@@ -683,6 +686,14 @@ void ParolesDepuisTextes(PorteeHandle staff) {
   PartitionHandle score = (*staff)->score;
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   if (score == nullptr || l == nullptr || (*staff)->textBlocks == nullptr) return;
+  // Only the free blocks can change, in the order of the staff's blocks.
+  std::vector<int32_t> libres;
+  {
+    const auto* b = reinterpret_cast<const BlocTexte*>(*(*staff)->textBlocks);
+    for (int32_t k = 0; k < (*staff)->textBlockCount; k++)
+      if (b[k].type == BlocTexteLibre) libres.push_back(k);
+  }
+  if (libres.empty()) return;
   int32_t n = (*score)->playOrder != nullptr ? (*score)->playOrderCount : (*score)->measureCount;
   std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
   for (int32_t i = 0; i < n; i++) {
@@ -693,7 +704,7 @@ void ParolesDepuisTextes(PorteeHandle staff) {
     if (line < 0) continue;
     int32_t t = GetTempsDebutMesure(score, m) + 16, y = line * l->hauteurLigne + 4;
     auto* b = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks);
-    for (int32_t k = 0; k < (*staff)->textBlockCount; k++) {
+    for (const int32_t k : libres) {
       if (b[k].type != BlocTexteLibre || t < b[k].debut || t > b[k].fin || y < b[k].haut || y > b[k].bas) continue;
       b[k].type = BlocTexteParoles;
       b[k].passage = pass;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -299,14 +301,20 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   // Items: the bar's notes and rests with their x from the bar's start.
   c->nbItems = 0;
   if (score != nullptr) {
-    const int32_t t0 = GetTempsDebutMesure(score, c->mesure), x0 = GetXOfTemps(score, t0);
+    const int32_t t0 = GetTempsDebutMesure(score, c->mesure);
     const int32_t fin = GetXDebutMesure(score, c->mesure + 1) - GetXDebutMesure(score, c->mesure);
     PositionSyllabe temps[kPositionsSyllabesMax];
     const int32_t n = std::min<int32_t>(CollectLineItems(temps, c->staff, c->kind, c->mesure, false), kItemsSaisieMax);
+    // The bar's start first, then its items' times.
+    int32_t ts[kItemsSaisieMax + 1], xs[kItemsSaisieMax + 1];
+    ts[0] = t0;
+    for (int32_t i = 0; i < n; ++i) ts[i + 1] = t0 + temps[i].temps;
+    GetXsOfTempsMesure(score, c->mesure, ts, n + 1, xs);
+    const int32_t x0 = xs[0];
     for (int32_t i = 0; i < n; ++i) {
       ItemSaisie& it = c->items[i];
       it.temps = temps[i].temps;
-      it.x = GetXOfTemps(score, t0 + it.temps) - x0;
+      it.x = xs[i + 1] - x0;
       it.xEcran = c->doc != nullptr && !c->largeursSeules ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
     }
     for (int32_t i = 0; i < n; ++i) {
@@ -1182,6 +1190,33 @@ int16_t LargeurElargie(int16_t stored, float factor) {
   return S16(std::clamp(w, 20, 6000));
 }
 
+namespace {
+
+// The kept widths made to answer for the port's text state as it is now.
+void AccordeLargeursCaracteres(LargeursCaracteres* g) {
+  const void* port = CurrentPort();
+  const int16_t police = GetPortTextFont(), style = GetPortTextFace();
+  const float taille = GetPortTextSizeF(), echelle = GetTextHScale();
+  const bool utf8 = GetModeTexteUTF8();
+  if (g->pret && g->port == port && g->police == police && g->style == style && g->taille == taille && g->echelle == echelle &&
+      g->utf8 == utf8)
+    return;
+  g->port = port, g->police = police, g->style = style, g->taille = taille, g->echelle = echelle, g->utf8 = utf8;
+  g->pret = true;
+  std::fill(std::begin(g->largeurs), std::end(g->largeurs), -1);
+}
+
+// LargeurCaractere, a one-byte character's width kept for the next one in the same state.
+int32_t LargeurCaractereGardee(LargeursCaracteres* g, int32_t kind, const char* t, int32_t at, int32_t n) {
+  const auto ch = static_cast<unsigned char>(t[at]);
+  if (g == nullptr || n != 1 || ch == '\r') return LargeurCaractere(kind, t, at, n);
+  int32_t& w = g->largeurs[ch];
+  if (w < 0) w = LargeurCaractere(kind, t, at, n);
+  return w;
+}
+
+}  // namespace
+
 // Least form: the margin of each syllable is 6 points (the staff keeps no syllable spacing of
 //   its own); the widths are measured in the port's current font run by run.
 bool ElargitMesureSyllabes(ContexteSaisieLigne* c, int32_t kind) {
@@ -1194,7 +1229,7 @@ bool ElargitMesureSyllabes(ContexteSaisieLigne* c, int32_t kind) {
   bool ouvert = false, crochet = false;
   // The port keeps the style applied last: it is applied again only where the run changes.
   const TEStyleEntry* applique = nullptr;
-  bool premier = true;
+  bool premier = true, accorde = false;
   for (int32_t i = 0; i < len && item < n;) {
     const int32_t l = LongueurA(c->texte, i, len);
     const char ch = c->texte[i];
@@ -1212,10 +1247,17 @@ bool ElargitMesureSyllabes(ContexteSaisieLigne* c, int32_t kind) {
       continue;
     } else if (!crochet) {
       const TEStyleEntry* e = c->styles != nullptr ? GetRunStyleEntry(i, c->styles) : nullptr;
-      if (premier || e != applique) StyleA(c, i);
+      if (premier || e != applique) {
+        StyleA(c, i);
+        accorde = false;
+      }
       applique = e;
       premier = false;
-      w[static_cast<size_t>(item)] += LargeurCaractere(kind, c->texte, i, l);
+      if (c->largeursCar != nullptr && !accorde) {
+        AccordeLargeursCaracteres(c->largeursCar);
+        accorde = true;
+      }
+      w[static_cast<size_t>(item)] += LargeurCaractereGardee(c->largeursCar, kind, c->texte, i, l);
     }
     if (ch == ']') crochet = false;
     i += l;

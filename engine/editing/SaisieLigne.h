@@ -31,6 +31,16 @@ struct ItemSaisie {
 // Returns true with a replacement in the buffer (chord-name respellings).
 typedef bool (*RappelMotSaisie)(PorteeHandle staff, int16_t bar, char* word, int16_t length);
 
+// The widths of one-byte characters in one port text state, kept while a staff's bars are
+// widened (a character's width depends only on it and that state).
+struct LargeursCaracteres {
+  const void* port = nullptr;
+  int16_t police = 0, style = 0;
+  float taille = 0, echelle = 0;
+  bool utf8 = false, pret = false;
+  int32_t largeurs[256];  // -1 while not measured
+};
+
 // One bar and pass of a staff's text line while it is edited ('T181').
 struct ContexteSaisieLigne {
   DocumentPartition* doc;
@@ -59,6 +69,7 @@ struct ContexteSaisieLigne {
   const IndexTexteMesures* index;  // the staff's entries by bar while they stay unchanged, or null
   StylesBlocSaisie* stylesBloc;    // the runs of the last entry read while they stay unchanged, or null
   uint8_t largeursSeules;          // only the items' layout xs and the text's widths are read
+  LargeursCaracteres* largeursCar; // the character widths kept over the bars, or null
 };
 
 // The bytes of the entry whose decoded runs the context holds, kept for the next entry with the

@@ -175,6 +175,27 @@ int32_t UnitesXVersTemps(PartitionHandle, int32_t u) {
 
 int32_t GetXOfTemps(PartitionHandle score, int32_t t) { return XDeTempsAJour(score, t, false); }
 
+void GetXsOfTempsMesure(PartitionHandle score, int32_t m, const int32_t* times, int32_t n, int32_t* xs) {
+  if (score == nullptr) {
+    std::fill(xs, xs + std::max(n, 0), 0);
+    return;
+  }
+  RecalculePartition(score, kBitsTemps);
+  const Vue v = (*score)->engraverSettings.actif ? Vue{nullptr, 0} : VueCourante(score);
+  // The measure a time falls in is m itself only when no empty measure shares its bounds.
+  const bool seule = v.t != nullptr && m >= 0 && m + 1 < v.c && (m == 0 || v.t[m - 1].tempsDebut < v.t[m].tempsDebut);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = times[i];
+    if (seule && t >= v.t[m].tempsDebut && t < v.t[m + 1].tempsDebut) {
+      const MesureRecord& r = v.t[m];
+      const int64_t ecart = static_cast<int64_t>(t) - r.tempsDebut;
+      xs[i] = r.xDebut + r.decalageNotes + Echelonne(TempsToUnitesX(score, static_cast<int32_t>(ecart)), r.echelleNotes);
+    } else {
+      xs[i] = GetXOfTemps(score, t);
+    }
+  }
+}
+
 int32_t GetXOfTempsSurBarre(PartitionHandle score, int32_t t) {
   return XDeTempsAJour(score, t, true);
 }

@@ -23,6 +23,8 @@ int32_t UnitesXVersTemps(PartitionHandle score, int32_t u);
 
 // x of a time.
 int32_t GetXOfTemps(PartitionHandle score, int32_t t);
+// The xs of n times of measure m, each as GetXOfTemps gives it, the measure read once.
+void GetXsOfTempsMesure(PartitionHandle score, int32_t m, const int32_t* times, int32_t n, int32_t* xs);
 // As GetXOfTemps, but one tick before a measure start gives its bar line.
 int32_t GetXOfTempsSurBarre(PartitionHandle score, int32_t t);
 // As GetXOfTemps without recomputation and without the engraver.

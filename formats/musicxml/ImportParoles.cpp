@@ -134,8 +134,10 @@ void EcritBlocParolesXML(PorteeHandle staff, int16_t m, int16_t pass, const char
   const int16_t ecrit = InsertTextBlockIndex(staff, n, m, pass, BlocTexteParoles, text, style);
   BlocsParolesXML& c = gBlocsParoles;
   if (l < 0 || !c.sur) return;
-  // Appended or rewritten in place: the other blocks keep their indexes.
-  if (ecrit < 0 || (n >= 0 && ecrit != n) || m < 0 || l >= kLignesIndexParoles) {
+  // Appended or rewritten in place: the other blocks keep their indexes. An empty text deleted
+  // the block and moved the ones after it.
+  const bool efface = text == nullptr || text[0] == 0;
+  if (efface || ecrit < 0 || (n >= 0 && ecrit != n) || m < 0 || l >= kLignesIndexParoles) {
     c.sur = false;
     return;
   }
@@ -438,6 +440,8 @@ void XMLImportLyrics(ImportXML* im) {
     }
     ParolesDiffereesXML(false);
     PlacesFigeesXML(false);
+    // The rebuild below rewrites the blocks the index knows.
+    ResetBlocsParolesXML();
     if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
     // The rebuild keeps the texts of the passes the play order visits; the file's verses of
     // other passes (a strophic song's second verse under bars played once) and of bars the

@@ -1142,6 +1142,25 @@ TEST_F(ImportXml, BarsKeepTheRoomOfTheirSyllables) {
   EXPECT_FALSE(ElargitMesuresParolesPartition(score, false)) << "a bar still needs room for its syllables";
 }
 
+// A verse's syllable emptying its bar's text takes the block away while the next verse's block
+// comes after it: the syllables that follow still go to their own verse's text.
+TEST_F(ImportXml, AnEmptiedBarTextLeavesTheOtherVersesBlocksInPlace) {
+  auto parole = [](const char* syllabic, const char* texte, int verse) {
+    return "<lyric number=\"" + std::to_string(verse) + "\"><syllabic>" + std::string(syllabic) + "</syllabic><text>" +
+           texte + "</text></lyric>";
+  };
+  const std::string mesure = Noire("C", 4, parole("middle", "", 1) + parole("single", "la", 2) + parole("single", "", 1)) +
+                             Noire("D", 4, parole("single", "di", 2)) + Noire("E", 4, parole("single", "da", 2)) + Noire("F");
+  ASSERT_TRUE(Import(UnePartie({mesure, Noire("G", 4, parole("single", "end", 1)) + Noire("A") + Noire("B") + Noire("C")})));
+  PorteeHandle staff = (*Score())->staves[0];
+  const char* t = GetTextBlockData(staff, BlocTexteParoles, 0, 1, nullptr);
+  EXPECT_EQ(std::string(t != nullptr ? StyledTextPlainPart(t) : ""), "la di da ");
+  int32_t verset2 = 0;
+  for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+    if (b->type == BlocTexteParoles && b->debut < GetTempsDebutMesure(Score(), 1) && b->passage == 1) ++verset2;
+  EXPECT_EQ(verset2, 1);
+}
+
 // A bar's syllables go in note by note: each after the one before, a note without one keeping
 // its place, a chord's second syllable joined to its chord's first, two verses each on its line.
 TEST_F(ImportXml, ABarsSyllablesGoUnderTheirNotes) {
