@@ -50,7 +50,7 @@ void CheminComplet(const PlayerInstance* p, char* out, size_t size) {
 // Reads the file (or tune, or member) into the document; false when the reader fails.
 bool Lit(DocumentPartition* doc, const char* path, int32_t kind, int16_t tune) {
   const bool midi = kind == kFichierMidi || kind == kFichierKaraoke || kind == kFichierCmf;
-  const bool audio = kind == kFichierWav || kind == kFichierAif || kind == kFichierMp3 || kind == kFichierOgg;
+  const bool audio = EstGenreFichierAudio(kind);
   // The user's graphic settings are not those an import starts from: saved, reset, put back.
   GraphicSetup garde{};
   if (midi || audio) {
@@ -362,7 +362,7 @@ bool PlugInLoadDoc(PlayerInstance* p) {
     if (const EntreeMembrePlayer* m = MembrePlayer(p, p->memberNumber - 1)) p->documentSize = m->size;
     ok = LitArchive(p, doc, chemin);
   } else {
-    const bool audio = kind == kFichierWav || kind == kFichierAif || kind == kFichierMp3 || kind == kFichierOgg;
+    const bool audio = EstGenreFichierAudio(kind);
     ok = audio ? LoadAudioAsScore(doc, chemin) : Lit(doc, chemin, kind, -1);
     p->audioDocument = ok && audio;
   }

@@ -186,10 +186,7 @@ uint8_t FileIcon(const char* path, const Rect* rect) {
 }
 
 // Audio files are previewed in the player, but their duration is not a score's: none is given.
-bool EstFichierAudio(const char* path) {
-  const int32_t genre = GenreLecteurPlayer(path, nullptr);
-  return genre == kFichierWav || genre == kFichierAif || genre == kFichierMp3 || genre == kFichierOgg;
-}
+bool EstFichierAudio(const char* path) { return EstGenreFichierAudio(GenreLecteurPlayer(path, nullptr)); }
 
 uint8_t DurationText(const char* path, void* record) {
   if (!record || !GetPrefsDialoguesFichiers().durationText || !IsPreviewableScore(path) || EstFichierAudio(path))

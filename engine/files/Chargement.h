@@ -41,6 +41,11 @@ enum GenreFichier : int32_t {
   kFichierPdf = 1000,
 };
 
+// The sound files the player reads as a score (aif, wav, mp3, ogg).
+inline bool EstGenreFichierAudio(int32_t kind) {
+  return kind == kFichierWav || kind == kFichierAif || kind == kFichierMp3 || kind == kFichierOgg;
+}
+
 // Kind of the file at path, whose stream is open as the current stream (-1: none).
 int32_t TypeDeFichier(const char* path);
 
